@@ -1,0 +1,69 @@
+// Reading and writing the records of the data files in the current directory
+// (the game directory), shared safely between several nodes.
+//
+// Every operation opens the file, locks what it needs, transfers whole
+// records, and closes the file again; nothing stays open between calls.
+// Readers hold a shared lock while they read, writers an exclusive one while
+// they write, so no reader sees half a record. A lock that cannot be had
+// within a few seconds gives RecordStatus::busy; nothing is changed then.
+//
+// A missing file, or one too short to hold the addressed record, gives a
+// status and leaves the destination buffer untouched: never a record of
+// garbage. The caller prints the message that fits the place.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/records.h"
+
+enum class RecordStatus {
+  ok,
+  missing,     // the file does not exist or cannot be opened
+  short_file,  // the file does not hold the addressed record
+  busy,        // another node held the file too long
+  io_error,    // a read or write failed (disk full, read-only, ...)
+  full,        // claim_pilot_slot: 200 slots and none free
+};
+
+inline constexpr const char* kPlayersFile = "players.dat";
+inline constexpr const char* kEnemiesFile = "enemies.dat";
+inline constexpr const char* kWeaponsFile = "weapons.dat";
+inline constexpr const char* kShieldsFile = "shields.dat";
+inline constexpr const char* kConfigFile = "vrcfg.dat";
+
+// Pilot slots (0 is the header).
+RecordStatus read_pilot(int slot, PlayerRecord& into);
+RecordStatus write_pilot(int slot, const PlayerRecord& from);
+RecordStatus append_pilot(const PlayerRecord& from);
+
+// Reads the header into header_buffer and sets pilot_count from its count
+// field. The count is never trusted beyond 200, beyond what the file holds,
+// nor below 0.
+RecordStatus read_pilot_count(PlayerRecord& header_buffer, int& pilot_count);
+
+// One locked pass over the roster: the header, then slots 1 to pilot_count
+// (clamped as above). pilots[0] is slot 1.
+RecordStatus read_roster(std::vector<PlayerRecord>& pilots);
+
+// Gives a new pilot a slot, under one exclusive lock on players.dat so two
+// nodes enlisting at the same moment never get the same slot: `preferred`
+// when it is still free, else the first free slot, else a new slot appended
+// (with the header's count raised) while fewer than 200 exist. The record is
+// written into the slot before the lock is released. Returns full when there
+// is no room.
+RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot);
+
+RecordStatus read_enemy(int number, EnemyRecord& into);
+RecordStatus read_weapon(int number, WeaponRecord& into);
+RecordStatus read_shield(int number, ShieldRecord& into);
+
+// vrcfg.dat: read whole; written to a temporary file and renamed over the old
+// one, so a crash never leaves it half written.
+RecordStatus read_config(GameConfig& into);
+RecordStatus write_config(const GameConfig& config);
+
+// Whole-file writers used by the editor's reset and record editors.
+RecordStatus write_enemy(int number, const EnemyRecord& from);
+RecordStatus write_weapon(int number, const WeaponRecord& from);
+RecordStatus write_shield(int number, const ShieldRecord& from);

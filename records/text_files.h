@@ -1,0 +1,40 @@
+// Text files of the game directory (news, boards, mail, help, lists the sysop
+// writes). On disk lines end in CR LF; in memory a line ends in '\n'.
+// Reading drops every CR and stops at a Ctrl-Z byte. Appends write one entry
+// in one write() under an exclusive lock; whole rewrites go through a
+// temporary file in the same directory that is renamed over the old one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "records/record_files.h"
+
+// Reads a whole text file under a shared lock, CR dropped, cut at Ctrl-Z.
+// `missing` when the file cannot be opened.
+RecordStatus read_text_file(const std::string& name, std::string& contents);
+
+// Line-by-line reading with the semantics of a C fgets(buffer, size): each
+// read returns at most size - 1 characters, a line end included when it fits;
+// a longer line comes in several reads. Works on contents already read.
+class TextLineReader {
+ public:
+  explicit TextLineReader(std::string contents) : contents_(std::move(contents)) {}
+  // False at the end of the text.
+  bool read_line(int size, std::string& line);
+  bool at_end() const { return position_ >= contents_.size(); }
+
+ private:
+  std::string contents_;
+  size_t position_ = 0;
+};
+
+// Appends `text` ('\n' turned into CR LF) in one write under an exclusive
+// lock. `missing` when the file does not exist unless create is true.
+RecordStatus append_text_file(const std::string& name, std::string_view text,
+                              bool create = false);
+
+// Replaces the file with `text` ('\n' turned into CR LF), atomically.
+RecordStatus rewrite_text_file(const std::string& name, std::string_view text);
+
+bool file_exists(const std::string& name);

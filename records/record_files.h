@@ -12,6 +12,7 @@
 // garbage. The caller prints the message that fits the place.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,14 @@ RecordStatus read_shield(int number, ShieldRecord& into);
 RecordStatus read_config(GameConfig& into);
 RecordStatus write_config(const GameConfig& config);
 
-// Whole-file writers used by the editor's reset and record editors.
+// Record writers of the editor's record pages.
 RecordStatus write_enemy(int number, const EnemyRecord& from);
 RecordStatus write_weapon(int number, const WeaponRecord& from);
 RecordStatus write_shield(int number, const ShieldRecord& from);
+
+// Whole-file writers of the editor's reset. A data file is replaced through a
+// temporary file renamed over the old one. players.dat is the exception: it
+// is rewritten in place under an exclusive lock, because slot claims lock that
+// very file and a renamed-over file would leave their locks guarding nothing.
+RecordStatus replace_data_file(const std::string& name, const std::vector<uint8_t>& bytes);
+RecordStatus rewrite_players_file(const std::vector<uint8_t>& bytes);

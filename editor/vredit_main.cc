@@ -1,0 +1,71 @@
+// vredit: the sysop's editor. Without arguments it runs the interactive
+// editor; `vredit --new-game` makes the current directory a game with the
+// default world, for install scripts and for anyone without a terminal of
+// 80 x 25.
+#include <cstdio>
+#include <string_view>
+
+#include "editor/editor_shell.h"
+#include "editor/game_reset.h"
+#include "records/record_files.h"
+#include "records/records.h"
+#include "records/text_files.h"
+
+namespace {
+
+void print_usage(std::FILE* to) {
+  std::fputs(
+      "Usage: vredit              the interactive editor (80 x 25 terminal)\n"
+      "       vredit --new-game   in the current directory: create vrcfg.dat with its\n"
+      "                           defaults when it is missing, then reset the game to\n"
+      "                           the default world\n",
+      to);
+}
+
+int new_game() {
+  GameConfig config;
+  if (!file_exists(kConfigFile)) {
+    config = default_config();
+    if (write_config(config) != RecordStatus::ok) {
+      std::fputs("vredit: vrcfg.dat could not be created in the current directory.\n", stderr);
+      return 1;
+    }
+    std::fputs("Created vrcfg.dat with the default settings.\n", stdout);
+  } else if (read_config(config) != RecordStatus::ok) {
+    // Never replaced on a guess: it holds the sysop's settings.
+    std::fputs(
+        "vredit: vrcfg.dat exists but could not be read (damaged or locked); nothing was "
+        "reset.\n",
+        stderr);
+    return 1;
+  }
+
+  const bool complete = run_game_reset(config, [](std::string_view coded) {
+    std::fputs(plain_progress_text(coded).c_str(), stdout);
+  });
+  std::fputs("\n", stdout);
+  std::fflush(stdout);
+  if (!complete) {
+    std::fputs("vredit: the game reset is not complete; see the lines above.\n", stderr);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 1) {
+    return run_editor();
+  }
+  const std::string_view argument = argv[1];
+  if (argc == 2 && argument == "--new-game") {
+    return new_game();
+  }
+  if (argc == 2 && (argument == "--help" || argument == "-h")) {
+    print_usage(stdout);
+    return 0;
+  }
+  print_usage(stderr);
+  return 2;
+}

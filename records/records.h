@@ -18,7 +18,7 @@ constexpr int kWeaponRecordSize = 29;
 constexpr int kShieldRecordSize = 29;
 constexpr int kGameConfigSize = 134;
 
-constexpr int kMaxPilots = 200;        // pilot slots 1 to 200 after the header
+constexpr int kMaxPilots = 200;         // pilot slots 1 to 200 after the header
 constexpr int kEnemyRecordCount = 112;  // 0 blank, 1-100 ordinary, 101-110 bosses, 111
 constexpr int kGoodsRecordCount = 15;   // 0 blank, 1-14 for sale
 constexpr int kDeathStationRecord = 111;

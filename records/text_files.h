@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "records/record_files.h"
 
@@ -31,8 +32,7 @@ class TextLineReader {
 
 // Appends `text` ('\n' turned into CR LF) in one write under an exclusive
 // lock. `missing` when the file does not exist unless create is true.
-RecordStatus append_text_file(const std::string& name, std::string_view text,
-                              bool create = false);
+RecordStatus append_text_file(const std::string& name, std::string_view text, bool create = false);
 
 // Replaces the file with `text` ('\n' turned into CR LF), atomically.
 RecordStatus rewrite_text_file(const std::string& name, std::string_view text);

@@ -1,0 +1,214 @@
+#include "records/locked_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+int lock_wait_ms = 5000;
+
+// Between two tries at a lock another node holds. Short enough that a reader
+// waiting behind a single record write hardly notices.
+constexpr auto kLockRetryPause = std::chrono::milliseconds(10);
+
+bool try_lock(int fd, LockMode mode, int& error) {
+  struct flock lock = {};
+  lock.l_type = mode == LockMode::shared ? F_RDLCK : F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end of the file, however far it grows
+  lock.l_pid = 0;  // required for open-file-description locks
+  if (fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+    return true;
+  }
+  error = errno;
+  return false;
+}
+
+RecordStatus lock_with_wait(int fd, LockMode mode) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lock_wait_ms);
+  for (;;) {
+    int error = 0;
+    if (try_lock(fd, mode, error)) {
+      return RecordStatus::ok;
+    }
+    if (error != EAGAIN && error != EACCES && error != EINTR) {
+      return RecordStatus::io_error;  // e.g. a network file system without locking
+    }
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return RecordStatus::busy;
+    }
+    std::this_thread::sleep_for(kLockRetryPause);
+  }
+}
+
+RecordStatus write_fully(int fd, const uint8_t* data, size_t size, int64_t offset, bool at_end) {
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t written =
+        at_end ? ::write(fd, data + done, size - done)
+               : ::pwrite(fd, data + done, size - done, static_cast<off_t>(offset + done));
+    if (written < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return RecordStatus::io_error;
+    }
+    if (written == 0) {
+      return RecordStatus::io_error;
+    }
+    done += static_cast<size_t>(written);
+  }
+  return RecordStatus::ok;
+}
+
+}  // namespace
+
+void set_lock_wait_milliseconds(int milliseconds) {
+  lock_wait_ms = milliseconds < 0 ? 0 : milliseconds;
+}
+
+RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode) {
+  close();
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    return RecordStatus::missing;
+  }
+  const RecordStatus locked = lock_with_wait(fd, mode);
+  if (locked != RecordStatus::ok) {
+    ::close(fd);
+    return locked;
+  }
+  fd_ = fd;
+  return RecordStatus::ok;
+}
+
+void LockedFile::close() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+RecordStatus LockedFile::size(int64_t& bytes) const {
+  struct stat status;
+  if (fd_ < 0 || fstat(fd_, &status) != 0) {
+    return RecordStatus::io_error;
+  }
+  bytes = status.st_size;
+  return RecordStatus::ok;
+}
+
+RecordStatus LockedFile::read_at(int64_t offset, uint8_t* data, size_t size) const {
+  if (fd_ < 0 || offset < 0) {
+    return RecordStatus::io_error;
+  }
+  // Read into a scratch buffer first so a short read leaves `data` alone.
+  std::string scratch(size, '\0');
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t got =
+        ::pread(fd_, scratch.data() + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return RecordStatus::io_error;
+    }
+    if (got == 0) {
+      return RecordStatus::short_file;
+    }
+    done += static_cast<size_t>(got);
+  }
+  for (size_t i = 0; i < size; ++i) {
+    data[i] = static_cast<uint8_t>(scratch[i]);
+  }
+  return RecordStatus::ok;
+}
+
+RecordStatus LockedFile::read_all(std::string& contents) const {
+  if (fd_ < 0) {
+    return RecordStatus::io_error;
+  }
+  std::string text;
+  char buffer[8192];
+  int64_t offset = 0;
+  for (;;) {
+    const ssize_t got = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(offset));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      return RecordStatus::io_error;
+    }
+    if (got == 0) {
+      break;
+    }
+    text.append(buffer, static_cast<size_t>(got));
+    offset += got;
+  }
+  contents = std::move(text);
+  return RecordStatus::ok;
+}
+
+RecordStatus LockedFile::write_at(int64_t offset, const uint8_t* data, size_t size) const {
+  if (fd_ < 0 || offset < 0) {
+    return RecordStatus::io_error;
+  }
+  return write_fully(fd_, data, size, offset, false);
+}
+
+RecordStatus LockedFile::append(const uint8_t* data, size_t size) const {
+  if (fd_ < 0) {
+    return RecordStatus::io_error;
+  }
+  return write_fully(fd_, data, size, 0, true);
+}
+
+RecordStatus LockedFile::truncate(int64_t size) const {
+  if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+    return RecordStatus::io_error;
+  }
+  return RecordStatus::ok;
+}
+
+RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t size) {
+  // A suffix keeps the new file in the same directory, so the rename never
+  // crosses a file system. The process id keeps two nodes apart.
+  const std::string temporary = name + "." + std::to_string(getpid()) + ".tmp";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0 && errno == EEXIST) {
+    // Left by a crashed process that had our process id.
+    ::unlink(temporary.c_str());
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  }
+  if (fd < 0) {
+    return errno == ENOENT ? RecordStatus::missing : RecordStatus::io_error;
+  }
+  struct stat old_file;
+  if (::stat(name.c_str(), &old_file) == 0) {
+    fchmod(fd, old_file.st_mode & 07777);
+  }
+  RecordStatus status = write_fully(fd, data, size, 0, false);
+  if (status == RecordStatus::ok && fsync(fd) != 0) {
+    status = RecordStatus::io_error;
+  }
+  if (::close(fd) != 0 && status == RecordStatus::ok) {
+    status = RecordStatus::io_error;
+  }
+  if (status == RecordStatus::ok && ::rename(temporary.c_str(), name.c_str()) != 0) {
+    status = RecordStatus::io_error;
+  }
+  if (status != RecordStatus::ok) {
+    ::unlink(temporary.c_str());
+  }
+  return status;
+}

@@ -1,0 +1,60 @@
+// The one way the programs open a shared file of the game directory: an open
+// file with a POSIX open-file-description lock over the whole file, shared
+// for readers and exclusive for writers. These locks work between processes
+// and over NFSv4, so nodes on several machines can share one directory.
+//
+// A lock held by another node is waited for a few seconds, then the open
+// gives RecordStatus::busy; nothing ever waits forever. Such a lock belongs
+// to the open file description, so two LockedFiles on one file conflict even
+// inside one process: an operation that must read and write under one lock
+// does both through the same LockedFile.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "records/record_files.h"
+
+enum class LockMode { shared, exclusive };
+
+// How long an open waits for another node's lock; 5 seconds unless changed.
+// Tests shorten it so that a refusal does not take the full wait.
+void set_lock_wait_milliseconds(int milliseconds);
+
+class LockedFile {
+ public:
+  LockedFile() = default;
+  ~LockedFile() { close(); }
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+
+  // `flags` are those of open(2) (O_RDONLY, O_RDWR, O_WRONLY | O_APPEND, with
+  // or without O_CREAT). `missing` when the file cannot be opened, `busy`
+  // when the lock cannot be had in time; the file is closed again then.
+  RecordStatus open(const std::string& name, int flags, LockMode mode);
+  // Closing releases the lock.
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+
+  RecordStatus size(int64_t& bytes) const;
+  // Exactly `size` bytes at `offset`, or short_file when the file ends first;
+  // `data` is untouched unless the result is ok.
+  RecordStatus read_at(int64_t offset, uint8_t* data, size_t size) const;
+  RecordStatus read_all(std::string& contents) const;
+  RecordStatus write_at(int64_t offset, const uint8_t* data, size_t size) const;
+  // One write() at the end of a file opened with O_APPEND; a short write
+  // (a full disk) is continued, then reported.
+  RecordStatus append(const uint8_t* data, size_t size) const;
+  RecordStatus truncate(int64_t size) const;
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes a new file beside `name` and renames it over `name`, so a crash or a
+// full disk leaves either the old contents or the new, never half of them.
+// The new file keeps the old one's permissions. Never use it for a file whose
+// lock guards a read-check-write (players.dat): the lock would stay with the
+// old file.
+RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t size);

@@ -1,0 +1,298 @@
+#include "records/record_files.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+
+#include "records/locked_file.h"
+
+namespace {
+
+// Offset of pilot_count inside the header record (the place of `accuracy`).
+constexpr int kPilotCountOffset = 112;
+
+int64_t record_offset(int number, int record_size) {
+  return static_cast<int64_t>(number) * record_size;
+}
+
+// Reads record `number` of a file of fixed-size records under a shared lock.
+template <typename Bytes>
+RecordStatus read_record(const char* name, int number, int record_count, Bytes& bytes) {
+  if (number < 0 || number >= record_count) {
+    return RecordStatus::short_file;
+  }
+  LockedFile file;
+  const RecordStatus opened = file.open(name, O_RDONLY, LockMode::shared);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  return file.read_at(record_offset(number, bytes.size()), bytes.data(), bytes.size());
+}
+
+// Rewrites record `number` under an exclusive lock. The file is never created
+// here and never given a hole: the record must exist already or be the very
+// next one at the end.
+template <typename Bytes>
+RecordStatus write_record(const char* name, int number, int record_count, const Bytes& bytes) {
+  if (number < 0 || number >= record_count) {
+    return RecordStatus::short_file;
+  }
+  LockedFile file;
+  const RecordStatus opened = file.open(name, O_RDWR, LockMode::exclusive);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  int64_t size = 0;
+  const RecordStatus sized = file.size(size);
+  if (sized != RecordStatus::ok) {
+    return sized;
+  }
+  const int64_t offset = record_offset(number, bytes.size());
+  if (offset > size) {
+    return RecordStatus::short_file;
+  }
+  return file.write_at(offset, bytes.data(), bytes.size());
+}
+
+// pilot_count as stored, held to 0..200 and to the slots the file really has.
+int clamped_pilot_count(const PlayerBytes& header, int64_t file_size) {
+  const int stored =
+      static_cast<int16_t>(header[kPilotCountOffset] | (header[kPilotCountOffset + 1] << 8));
+  const int64_t slots_in_file = file_size / kPlayerRecordSize - 1;
+  return static_cast<int>(
+      std::clamp<int64_t>(stored, 0, std::min<int64_t>(kMaxPilots, slots_in_file)));
+}
+
+// The header and the clamped count, read through an already locked file.
+RecordStatus read_header(const LockedFile& file, PlayerBytes& header, int& pilot_count) {
+  int64_t size = 0;
+  const RecordStatus sized = file.size(size);
+  if (sized != RecordStatus::ok) {
+    return sized;
+  }
+  const RecordStatus read = file.read_at(0, header.data(), header.size());
+  if (read != RecordStatus::ok) {
+    return read;
+  }
+  pilot_count = clamped_pilot_count(header, size);
+  return RecordStatus::ok;
+}
+
+RecordStatus read_slots(const LockedFile& file, int pilot_count,
+                        std::vector<PlayerRecord>& pilots) {
+  std::vector<uint8_t> bytes(static_cast<size_t>(pilot_count) * kPlayerRecordSize);
+  const RecordStatus read = file.read_at(kPlayerRecordSize, bytes.data(), bytes.size());
+  if (read != RecordStatus::ok) {
+    return read;
+  }
+  std::vector<PlayerRecord> slots;
+  slots.reserve(pilot_count);
+  for (int i = 0; i < pilot_count; ++i) {
+    PlayerBytes record;
+    std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(i) * kPlayerRecordSize, kPlayerRecordSize,
+                record.begin());
+    slots.push_back(decode_player(record));
+  }
+  pilots = std::move(slots);
+  return RecordStatus::ok;
+}
+
+}  // namespace
+
+RecordStatus read_pilot(int slot, PlayerRecord& into) {
+  PlayerBytes bytes;
+  const RecordStatus status = read_record(kPlayersFile, slot, kMaxPilots + 1, bytes);
+  if (status == RecordStatus::ok) {
+    into = decode_player(bytes);
+  }
+  return status;
+}
+
+RecordStatus write_pilot(int slot, const PlayerRecord& from) {
+  return write_record(kPlayersFile, slot, kMaxPilots + 1, encode_player(from));
+}
+
+RecordStatus append_pilot(const PlayerRecord& from) {
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  int64_t size = 0;
+  const RecordStatus sized = file.size(size);
+  if (sized != RecordStatus::ok) {
+    return sized;
+  }
+  // A torn last record (a full disk) is overwritten rather than left to shift
+  // every later slot off its record boundary.
+  const int64_t records = size / kPlayerRecordSize;
+  if (records >= kMaxPilots + 1) {
+    return RecordStatus::full;
+  }
+  const PlayerBytes bytes = encode_player(from);
+  return file.write_at(records * kPlayerRecordSize, bytes.data(), bytes.size());
+}
+
+RecordStatus read_pilot_count(PlayerRecord& header_buffer, int& pilot_count) {
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDONLY, LockMode::shared);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  PlayerBytes header;
+  int count = 0;
+  const RecordStatus read = read_header(file, header, count);
+  if (read != RecordStatus::ok) {
+    return read;
+  }
+  header_buffer = decode_player(header);
+  pilot_count = count;
+  return RecordStatus::ok;
+}
+
+RecordStatus read_roster(std::vector<PlayerRecord>& pilots) {
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDONLY, LockMode::shared);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  PlayerBytes header;
+  int count = 0;
+  const RecordStatus read = read_header(file, header, count);
+  if (read != RecordStatus::ok) {
+    return read;
+  }
+  return read_slots(file, count, pilots);
+}
+
+RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot) {
+  // Everything happens on this one descriptor: a second open would be a second
+  // lock owner and conflict with our own lock.
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  PlayerBytes header;
+  int count = 0;
+  RecordStatus status = read_header(file, header, count);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  std::vector<PlayerRecord> pilots;
+  status = read_slots(file, count, pilots);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+
+  int chosen = 0;
+  if (preferred >= 1 && preferred <= count && is_free_slot(pilots[preferred - 1])) {
+    chosen = preferred;
+  }
+  for (int i = 1; chosen == 0 && i <= count; ++i) {
+    if (is_free_slot(pilots[i - 1])) {
+      chosen = i;
+    }
+  }
+  const bool appending = chosen == 0;
+  if (appending) {
+    if (count >= kMaxPilots) {
+      return RecordStatus::full;
+    }
+    chosen = count + 1;
+  }
+
+  // The record goes in before the header counts it: a crash in between leaves
+  // an uncounted record, never a counted slot of garbage.
+  const PlayerBytes bytes = encode_player(pilot);
+  status = file.write_at(record_offset(chosen, kPlayerRecordSize), bytes.data(), bytes.size());
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  if (appending) {
+    // Only the count changes; the rest of the header is kept byte for byte.
+    header[kPilotCountOffset] = static_cast<uint8_t>(chosen & 0xFF);
+    header[kPilotCountOffset + 1] = static_cast<uint8_t>(chosen >> 8);
+    status = file.write_at(0, header.data(), header.size());
+    if (status != RecordStatus::ok) {
+      return status;
+    }
+  }
+  slot = chosen;
+  return RecordStatus::ok;
+}
+
+RecordStatus read_enemy(int number, EnemyRecord& into) {
+  EnemyBytes bytes;
+  const RecordStatus status = read_record(kEnemiesFile, number, kEnemyRecordCount, bytes);
+  if (status == RecordStatus::ok) {
+    into = decode_enemy(bytes);
+  }
+  return status;
+}
+
+RecordStatus read_weapon(int number, WeaponRecord& into) {
+  WeaponBytes bytes;
+  const RecordStatus status = read_record(kWeaponsFile, number, kGoodsRecordCount, bytes);
+  if (status == RecordStatus::ok) {
+    into = decode_weapon(bytes);
+  }
+  return status;
+}
+
+RecordStatus read_shield(int number, ShieldRecord& into) {
+  ShieldBytes bytes;
+  const RecordStatus status = read_record(kShieldsFile, number, kGoodsRecordCount, bytes);
+  if (status == RecordStatus::ok) {
+    into = decode_shield(bytes);
+  }
+  return status;
+}
+
+RecordStatus read_config(GameConfig& into) {
+  GameConfigBytes bytes;
+  const RecordStatus status = read_record(kConfigFile, 0, 1, bytes);
+  if (status == RecordStatus::ok) {
+    into = decode_config(bytes);
+  }
+  return status;
+}
+
+RecordStatus write_config(const GameConfig& config) {
+  const GameConfigBytes bytes = encode_config(config);
+  return replace_file(kConfigFile, bytes.data(), bytes.size());
+}
+
+RecordStatus write_enemy(int number, const EnemyRecord& from) {
+  return write_record(kEnemiesFile, number, kEnemyRecordCount, encode_enemy(from));
+}
+
+RecordStatus write_weapon(int number, const WeaponRecord& from) {
+  return write_record(kWeaponsFile, number, kGoodsRecordCount, encode_weapon(from));
+}
+
+RecordStatus write_shield(int number, const ShieldRecord& from) {
+  return write_record(kShieldsFile, number, kGoodsRecordCount, encode_shield(from));
+}
+
+RecordStatus replace_data_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+  // Renaming over players.dat would leave every slot claim locking a file
+  // that is no longer the roster.
+  if (name == kPlayersFile) {
+    return rewrite_players_file(bytes);
+  }
+  return replace_file(name, bytes.data(), bytes.size());
+}
+
+RecordStatus rewrite_players_file(const std::vector<uint8_t>& bytes) {
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDWR | O_CREAT, LockMode::exclusive);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  const RecordStatus written = file.write_at(0, bytes.data(), bytes.size());
+  if (written != RecordStatus::ok) {
+    return written;
+  }
+  return file.truncate(static_cast<int64_t>(bytes.size()));
+}

@@ -43,7 +43,6 @@ int new_game() {
   const bool complete = run_game_reset(config, [](std::string_view coded) {
     std::fputs(plain_progress_text(coded).c_str(), stdout);
   });
-  std::fputs("\n", stdout);
   std::fflush(stdout);
   if (!complete) {
     std::fputs("vredit: the game reset is not complete; see the lines above.\n", stderr);

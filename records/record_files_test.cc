@@ -1,0 +1,540 @@
+#include "records/record_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "records/locked_file.h"
+#include "records/test_directory.h"
+
+namespace {
+
+class RecordFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(directory_.ready());
+    set_lock_wait_milliseconds(5000);
+  }
+  void TearDown() override { set_lock_wait_milliseconds(5000); }
+
+  TestDirectory directory_;
+};
+
+void append_bytes(std::vector<uint8_t>& file, const PlayerBytes& record) {
+  file.insert(file.end(), record.begin(), record.end());
+}
+
+PlayerBytes header_with_count(int16_t count) {
+  PlayerBytes header = encode_player(blank_pilot());
+  header[112] = static_cast<uint8_t>(count & 0xFF);
+  header[113] = static_cast<uint8_t>((count >> 8) & 0xFF);
+  return header;
+}
+
+PlayerRecord named_pilot(const std::string& bbs_name) {
+  PlayerRecord pilot;
+  pilot.bbs_name = bbs_name;
+  pilot.alias = bbs_name + " alias";
+  return pilot;
+}
+
+// players.dat with the given header count and one slot per name ("*****" is
+// free).
+void write_roster(int16_t count, const std::vector<std::string>& names) {
+  std::vector<uint8_t> file;
+  append_bytes(file, header_with_count(count));
+  for (const std::string& name : names) {
+    append_bytes(file, encode_player(named_pilot(name)));
+  }
+  write_bytes(kPlayersFile, file);
+}
+
+int16_t stored_count(const std::vector<uint8_t>& file) {
+  return static_cast<int16_t>(file[112] | (file[113] << 8));
+}
+
+std::string bbs_name_at(const std::vector<uint8_t>& file, int slot) {
+  return reinterpret_cast<const char*>(file.data() + slot * kPlayerRecordSize);
+}
+
+TEST_F(RecordFilesTest, AFreshlyResetRosterIsAHeaderAndOneFreeSlot) {
+  std::vector<uint8_t> file;
+  append_bytes(file, header_with_count(1));
+  append_bytes(file, encode_player(blank_pilot()));
+  ASSERT_EQ(rewrite_players_file(file), RecordStatus::ok);
+
+  const std::vector<uint8_t> on_disk = file_bytes(kPlayersFile);
+  ASSERT_EQ(on_disk.size(), 296u);
+  EXPECT_EQ(bbs_name_at(on_disk, 0), "*****");
+  EXPECT_EQ(on_disk[112], 1);
+  EXPECT_EQ(on_disk[113], 0);
+
+  PlayerRecord header;
+  int count = -1;
+  ASSERT_EQ(read_pilot_count(header, count), RecordStatus::ok);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(header.accuracy, 1);
+  PlayerRecord slot;
+  ASSERT_EQ(read_pilot(1, slot), RecordStatus::ok);
+  EXPECT_TRUE(is_free_slot(slot));
+  std::vector<PlayerRecord> roster;
+  ASSERT_EQ(read_roster(roster), RecordStatus::ok);
+  ASSERT_EQ(roster.size(), 1u);
+  EXPECT_EQ(roster[0], blank_pilot());
+}
+
+TEST_F(RecordFilesTest, AMissingFileGivesMissingAndCreatesNothing) {
+  PlayerRecord pilot = named_pilot("Untouched");
+  EnemyRecord enemy;
+  enemy.name = "Untouched";
+  WeaponRecord weapon;
+  weapon.name = "Untouched";
+  ShieldRecord shield;
+  shield.name = "Untouched";
+  GameConfig config;
+  config.sysop_name = "Untouched";
+  int count = -7;
+  int slot = -7;
+  std::vector<PlayerRecord> roster(3);
+
+  EXPECT_EQ(read_pilot(1, pilot), RecordStatus::missing);
+  EXPECT_EQ(read_pilot_count(pilot, count), RecordStatus::missing);
+  EXPECT_EQ(read_roster(roster), RecordStatus::missing);
+  EXPECT_EQ(write_pilot(1, pilot), RecordStatus::missing);
+  EXPECT_EQ(append_pilot(pilot), RecordStatus::missing);
+  EXPECT_EQ(claim_pilot_slot(pilot, 1, slot), RecordStatus::missing);
+  EXPECT_EQ(read_enemy(1, enemy), RecordStatus::missing);
+  EXPECT_EQ(read_weapon(1, weapon), RecordStatus::missing);
+  EXPECT_EQ(read_shield(1, shield), RecordStatus::missing);
+  EXPECT_EQ(read_config(config), RecordStatus::missing);
+  EXPECT_EQ(write_enemy(1, enemy), RecordStatus::missing);
+  EXPECT_EQ(write_weapon(1, weapon), RecordStatus::missing);
+  EXPECT_EQ(write_shield(1, shield), RecordStatus::missing);
+
+  EXPECT_EQ(pilot.bbs_name, "Untouched");
+  EXPECT_EQ(enemy.name, "Untouched");
+  EXPECT_EQ(weapon.name, "Untouched");
+  EXPECT_EQ(shield.name, "Untouched");
+  EXPECT_EQ(config.sysop_name, "Untouched");
+  EXPECT_EQ(count, -7);
+  EXPECT_EQ(slot, -7);
+  EXPECT_EQ(roster.size(), 3u);
+  for (const char* name : {kPlayersFile, kEnemiesFile, kWeaponsFile, kShieldsFile, kConfigFile}) {
+    EXPECT_FALSE(access(name, F_OK) == 0) << name;
+  }
+}
+
+TEST_F(RecordFilesTest, AFileTooShortForTheRecordLeavesTheBufferUntouched) {
+  // A header and half a slot.
+  std::vector<uint8_t> players;
+  append_bytes(players, header_with_count(1));
+  players.resize(kPlayerRecordSize + 70, 'x');
+  write_bytes(kPlayersFile, players);
+  write_bytes(kConfigFile, std::vector<uint8_t>(133, 0));
+  write_bytes(kWeaponsFile, std::vector<uint8_t>(14 * kWeaponRecordSize, 0));
+
+  PlayerRecord pilot = named_pilot("Untouched");
+  EXPECT_EQ(read_pilot(1, pilot), RecordStatus::short_file);
+  EXPECT_EQ(read_pilot(-1, pilot), RecordStatus::short_file);
+  EXPECT_EQ(read_pilot(201, pilot), RecordStatus::short_file);
+  EXPECT_EQ(pilot.bbs_name, "Untouched");
+  GameConfig config;
+  config.sysop_name = "Untouched";
+  EXPECT_EQ(read_config(config), RecordStatus::short_file);
+  EXPECT_EQ(config.sysop_name, "Untouched");
+  WeaponRecord weapon;
+  weapon.name = "Untouched";
+  EXPECT_EQ(read_weapon(14, weapon), RecordStatus::short_file);
+  EXPECT_EQ(weapon.name, "Untouched");
+  EXPECT_EQ(read_weapon(13, weapon), RecordStatus::ok);
+  EXPECT_EQ(weapon.name, "");
+
+  // The half slot is not counted: the header claims 1, the file holds 0.
+  int count = -1;
+  ASSERT_EQ(read_pilot_count(pilot, count), RecordStatus::ok);
+  EXPECT_EQ(count, 0);
+
+  write_bytes(kPlayersFile, std::vector<uint8_t>(100, 0));
+  count = -1;
+  EXPECT_EQ(read_pilot_count(pilot, count), RecordStatus::short_file);
+  EXPECT_EQ(count, -1);
+}
+
+TEST_F(RecordFilesTest, PilotCountIsHeldToTwoHundredAndToWhatTheFileHolds) {
+  struct Case {
+    int16_t stored;
+    int slots_in_file;
+    int expected;
+  };
+  const Case cases[] = {
+      {1, 1, 1},  {3, 5, 3},       {9, 4, 4},       {0, 2, 0},
+      {-4, 2, 0}, {300, 201, 200}, {200, 200, 200}, {-32768, 0, 0},
+  };
+  for (const Case& c : cases) {
+    write_roster(c.stored, std::vector<std::string>(c.slots_in_file, "Pilot"));
+    PlayerRecord header;
+    int count = -1;
+    ASSERT_EQ(read_pilot_count(header, count), RecordStatus::ok) << c.stored;
+    EXPECT_EQ(count, c.expected) << "stored " << c.stored << ", slots " << c.slots_in_file;
+    std::vector<PlayerRecord> roster;
+    ASSERT_EQ(read_roster(roster), RecordStatus::ok);
+    EXPECT_EQ(static_cast<int>(roster.size()), c.expected) << c.stored;
+  }
+}
+
+TEST_F(RecordFilesTest, ReadRosterGivesTheSlotsInOrder) {
+  write_roster(3, {"Alpha", "*****", "Gamma", "Uncounted"});
+  std::vector<PlayerRecord> roster;
+  ASSERT_EQ(read_roster(roster), RecordStatus::ok);
+  ASSERT_EQ(roster.size(), 3u);
+  EXPECT_EQ(roster[0].bbs_name, "Alpha");
+  EXPECT_TRUE(is_free_slot(roster[1]));
+  EXPECT_EQ(roster[2].bbs_name, "Gamma");
+}
+
+TEST_F(RecordFilesTest, WritePilotRewritesOneRecordAndNeverLeavesAHole) {
+  write_roster(2, {"Alpha", "Beta"});
+  PlayerRecord pilot = named_pilot("Beta");
+  pilot.credits_on_hand = 1234;
+  ASSERT_EQ(write_pilot(2, pilot), RecordStatus::ok);
+  PlayerRecord read_back;
+  ASSERT_EQ(read_pilot(2, read_back), RecordStatus::ok);
+  EXPECT_EQ(read_back, pilot);
+  ASSERT_EQ(read_pilot(1, read_back), RecordStatus::ok);
+  EXPECT_EQ(read_back.bbs_name, "Alpha");
+
+  EXPECT_EQ(write_pilot(4, pilot), RecordStatus::short_file);
+  EXPECT_EQ(file_bytes(kPlayersFile).size(), 3u * kPlayerRecordSize);
+  EXPECT_EQ(write_pilot(201, pilot), RecordStatus::short_file);
+}
+
+TEST_F(RecordFilesTest, AppendPilotWritesOnTheNextRecordBoundary) {
+  write_roster(1, {"Alpha"});
+  ASSERT_EQ(append_pilot(named_pilot("Beta")), RecordStatus::ok);
+  std::vector<uint8_t> file = file_bytes(kPlayersFile);
+  ASSERT_EQ(file.size(), 3u * kPlayerRecordSize);
+  EXPECT_EQ(bbs_name_at(file, 2), "Beta");
+  EXPECT_EQ(stored_count(file), 1);  // the header is the caller's business
+
+  // A torn last record is replaced, not built upon.
+  file.resize(file.size() + 50, 'x');
+  write_bytes(kPlayersFile, file);
+  ASSERT_EQ(append_pilot(named_pilot("Gamma")), RecordStatus::ok);
+  file = file_bytes(kPlayersFile);
+  ASSERT_EQ(file.size(), 4u * kPlayerRecordSize);
+  EXPECT_EQ(bbs_name_at(file, 3), "Gamma");
+
+  write_roster(200, std::vector<std::string>(200, "Pilot"));
+  EXPECT_EQ(append_pilot(named_pilot("One too many")), RecordStatus::full);
+  EXPECT_EQ(file_bytes(kPlayersFile).size(), 201u * kPlayerRecordSize);
+}
+
+TEST_F(RecordFilesTest, ClaimPilotSlotChoosesTheSlotAndWritesThePilot) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> slots;
+    int preferred;
+    int expected_slot;
+    int expected_count;
+  };
+  const std::vector<std::string> two_hundred(200, "Pilot");
+  std::vector<std::string> two_hundred_one_free = two_hundred;
+  two_hundred_one_free[149] = "*****";
+  const Case cases[] = {
+      {"preferred slot still free", {"A", "*****", "*****"}, 3, 3, 3},
+      {"preferred slot taken meanwhile", {"A", "*****", "B", "*****"}, 3, 2, 4},
+      {"no preference", {"A", "B", "*****"}, 0, 3, 3},
+      {"preference beyond the roster", {"*****", "B"}, 7, 1, 2},
+      {"none free: appended", {"A", "B"}, 0, 3, 3},
+      {"an NPC slot is not free", {"NPC"}, 1, 2, 2},
+      {"an empty roster", {}, 0, 1, 1},
+      {"200 slots, one free", two_hundred_one_free, 0, 150, 200},
+      {"199 slots, none free", std::vector<std::string>(199, "Pilot"), 0, 200, 200},
+  };
+  for (const Case& c : cases) {
+    write_roster(static_cast<int16_t>(c.slots.size()), c.slots);
+    int slot = -1;
+    ASSERT_EQ(claim_pilot_slot(named_pilot("Newcomer"), c.preferred, slot), RecordStatus::ok)
+        << c.what;
+    EXPECT_EQ(slot, c.expected_slot) << c.what;
+    const std::vector<uint8_t> file = file_bytes(kPlayersFile);
+    EXPECT_EQ(stored_count(file), c.expected_count) << c.what;
+    EXPECT_EQ(file.size(), (c.expected_count + 1u) * kPlayerRecordSize) << c.what;
+    EXPECT_EQ(bbs_name_at(file, c.expected_slot), "Newcomer") << c.what;
+    for (int i = 1; i <= static_cast<int>(c.slots.size()); ++i) {
+      if (i != c.expected_slot) {
+        EXPECT_EQ(bbs_name_at(file, i), c.slots[i - 1]) << c.what << ", slot " << i;
+      }
+    }
+  }
+}
+
+TEST_F(RecordFilesTest, ClaimPilotSlotKeepsTheRestOfTheHeader) {
+  std::vector<uint8_t> file;
+  PlayerBytes header = header_with_count(1);
+  header[0] = 'H';  // whatever record the game last had in its buffer
+  header[60] = 0x55;
+  header[147] = 0x77;
+  append_bytes(file, header);
+  append_bytes(file, encode_player(named_pilot("A")));
+  write_bytes(kPlayersFile, file);
+
+  int slot = 0;
+  ASSERT_EQ(claim_pilot_slot(named_pilot("B"), 0, slot), RecordStatus::ok);
+  ASSERT_EQ(slot, 2);
+  const std::vector<uint8_t> after = file_bytes(kPlayersFile);
+  header[112] = 2;
+  EXPECT_TRUE(std::equal(header.begin(), header.end(), after.begin()));
+}
+
+TEST_F(RecordFilesTest, ClaimPilotSlotRefusesWhenTwoHundredAreTaken) {
+  write_roster(200, std::vector<std::string>(200, "Pilot"));
+  const std::vector<uint8_t> before = file_bytes(kPlayersFile);
+  int slot = -1;
+  EXPECT_EQ(claim_pilot_slot(named_pilot("Newcomer"), 0, slot), RecordStatus::full);
+  EXPECT_EQ(slot, -1);
+  EXPECT_EQ(file_bytes(kPlayersFile), before);
+}
+
+// Eight nodes enlisting at the same moment: each child waits on a pipe that
+// the parent closes once all are started, then claims a slot and reports it
+// in its exit status.
+TEST_F(RecordFilesTest, SimultaneousClaimsFromSeveralProcessesGetDistinctSlots) {
+  write_roster(3, {"A", "*****", "*****"});
+  constexpr int kNodes = 8;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int node = 0; node < kNodes; ++node) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(start[1]);
+      char c;
+      while (read(start[0], &c, 1) > 0) {
+      }
+      int slot = 0;
+      const RecordStatus status =
+          claim_pilot_slot(named_pilot("Node " + std::to_string(node)), 2, slot);
+      _exit(status == RecordStatus::ok ? slot : 255);
+    }
+    children.push_back(child);
+  }
+  close(start[0]);
+  close(start[1]);
+
+  std::set<int> slots;
+  for (pid_t child : children) {
+    int wait_status = 0;
+    ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+    ASSERT_TRUE(WIFEXITED(wait_status));
+    const int slot = WEXITSTATUS(wait_status);
+    EXPECT_NE(slot, 255);
+    slots.insert(slot);
+  }
+  // Two free slots, then six appended after slot 3.
+  EXPECT_EQ(slots, (std::set<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+  const std::vector<uint8_t> file = file_bytes(kPlayersFile);
+  EXPECT_EQ(stored_count(file), 9);
+  ASSERT_EQ(file.size(), 10u * kPlayerRecordSize);
+  std::set<std::string> names;
+  for (int slot = 2; slot <= 9; ++slot) {
+    names.insert(bbs_name_at(file, slot));
+  }
+  EXPECT_EQ(names.size(), 8u);
+  EXPECT_EQ(bbs_name_at(file, 1), "A");
+}
+
+// A child process takes a lock on `name` and holds it until the parent
+// closes the pipe; the parent's operations meanwhile meet another node's lock.
+class LockHolder {
+ public:
+  LockHolder(const char* name, LockMode mode) {
+    int ready[2];
+    int release[2];
+    if (pipe(ready) != 0 || pipe(release) != 0) {
+      return;
+    }
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[0]);
+      close(release[1]);
+      LockedFile file;
+      const int flags = mode == LockMode::shared ? O_RDONLY : O_RDWR;
+      const char result = file.open(name, flags, mode) == RecordStatus::ok ? 'y' : 'n';
+      if (write(ready[1], &result, 1) != 1) {
+        _exit(1);
+      }
+      char c;
+      while (read(release[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    release_ = release[1];
+    char result = 'n';
+    if (child_ > 0 && read(ready[0], &result, 1) == 1) {
+      holding_ = result == 'y';
+    }
+    close(ready[0]);
+  }
+  ~LockHolder() {
+    if (release_ >= 0) {
+      close(release_);
+    }
+    if (child_ > 0) {
+      waitpid(child_, nullptr, 0);
+    }
+  }
+  bool holding() const { return holding_; }
+
+ private:
+  pid_t child_ = -1;
+  int release_ = -1;
+  bool holding_ = false;
+};
+
+TEST_F(RecordFilesTest, AnotherNodesExclusiveLockGivesBusyAndChangesNothing) {
+  write_roster(1, {"A"});
+  write_bytes(kConfigFile, std::vector<uint8_t>(kGameConfigSize, 0));
+  const std::vector<uint8_t> before = file_bytes(kPlayersFile);
+  set_lock_wait_milliseconds(200);
+  {
+    LockHolder holder(kPlayersFile, LockMode::exclusive);
+    ASSERT_TRUE(holder.holding());
+    PlayerRecord pilot = named_pilot("Untouched");
+    int count = -1;
+    int slot = -1;
+    std::vector<PlayerRecord> roster;
+    EXPECT_EQ(read_pilot(1, pilot), RecordStatus::busy);
+    EXPECT_EQ(pilot.bbs_name, "Untouched");
+    EXPECT_EQ(read_pilot_count(pilot, count), RecordStatus::busy);
+    EXPECT_EQ(count, -1);
+    EXPECT_EQ(read_roster(roster), RecordStatus::busy);
+    EXPECT_EQ(write_pilot(1, pilot), RecordStatus::busy);
+    EXPECT_EQ(append_pilot(pilot), RecordStatus::busy);
+    EXPECT_EQ(claim_pilot_slot(pilot, 0, slot), RecordStatus::busy);
+    EXPECT_EQ(slot, -1);
+    EXPECT_EQ(file_bytes(kPlayersFile), before);
+    // Other files are not held.
+    GameConfig config;
+    EXPECT_EQ(read_config(config), RecordStatus::ok);
+  }
+  // Released with the child's exit.
+  PlayerRecord pilot;
+  EXPECT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+}
+
+TEST_F(RecordFilesTest, ReadersShareButKeepWritersOut) {
+  write_roster(1, {"A"});
+  set_lock_wait_milliseconds(200);
+  LockHolder reader(kPlayersFile, LockMode::shared);
+  ASSERT_TRUE(reader.holding());
+  PlayerRecord pilot;
+  EXPECT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+  EXPECT_EQ(pilot.bbs_name, "A");
+  EXPECT_EQ(write_pilot(1, named_pilot("B")), RecordStatus::busy);
+}
+
+TEST_F(RecordFilesTest, ConfigurationIsReplacedWholeThroughARename) {
+  GameConfigBytes old_bytes = encode_config(default_config());
+  for (int offset = 83; offset < kGameConfigSize; ++offset) {
+    old_bytes[offset] = 0xEE;
+  }
+  write_bytes(kConfigFile, std::vector<uint8_t>(old_bytes.begin(), old_bytes.end()));
+  chmod(kConfigFile, 0640);
+  struct stat before;
+  ASSERT_EQ(stat(kConfigFile, &before), 0);
+
+  GameConfig config;
+  ASSERT_EQ(read_config(config), RecordStatus::ok);
+  EXPECT_EQ(config, default_config());
+  config.sysop_name = "Jane";
+  config.days_running = 4;
+  ASSERT_EQ(write_config(config), RecordStatus::ok);
+
+  GameConfig read_back;
+  ASSERT_EQ(read_config(read_back), RecordStatus::ok);
+  EXPECT_EQ(read_back, config);
+  const std::vector<uint8_t> on_disk = file_bytes(kConfigFile);
+  ASSERT_EQ(on_disk.size(), static_cast<size_t>(kGameConfigSize));
+  for (int offset = 83; offset < kGameConfigSize; ++offset) {
+    EXPECT_EQ(on_disk[offset], 0) << "offset " << offset;
+  }
+  struct stat after;
+  ASSERT_EQ(stat(kConfigFile, &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 0777, 0640u);
+  // No temporary file is left behind.
+  EXPECT_EQ(directory_entries(), (std::vector<std::string>{kConfigFile}));
+}
+
+TEST_F(RecordFilesTest, GoodsAndEnemyRecordsAreReadAndWrittenByNumber) {
+  std::vector<uint8_t> weapons;
+  std::vector<uint8_t> shields;
+  for (int i = 0; i < kGoodsRecordCount; ++i) {
+    WeaponRecord weapon;
+    weapon.name = "Weapon " + std::to_string(i);
+    weapon.cost = i * 100;
+    const WeaponBytes w = encode_weapon(weapon);
+    weapons.insert(weapons.end(), w.begin(), w.end());
+    ShieldRecord shield;
+    shield.name = "Shield " + std::to_string(i);
+    const ShieldBytes s = encode_shield(shield);
+    shields.insert(shields.end(), s.begin(), s.end());
+  }
+  ASSERT_EQ(replace_data_file(kWeaponsFile, weapons), RecordStatus::ok);
+  ASSERT_EQ(replace_data_file(kShieldsFile, shields), RecordStatus::ok);
+  ASSERT_EQ(replace_data_file(kEnemiesFile, std::vector<uint8_t>(112 * kEnemyRecordSize, 0)),
+            RecordStatus::ok);
+
+  WeaponRecord weapon;
+  ASSERT_EQ(read_weapon(14, weapon), RecordStatus::ok);
+  EXPECT_EQ(weapon.name, "Weapon 14");
+  EXPECT_EQ(weapon.cost, 1400);
+  EXPECT_EQ(read_weapon(15, weapon), RecordStatus::short_file);
+  weapon.name = "Blaster";
+  ASSERT_EQ(write_weapon(3, weapon), RecordStatus::ok);
+  ASSERT_EQ(read_weapon(3, weapon), RecordStatus::ok);
+  EXPECT_EQ(weapon.name, "Blaster");
+  EXPECT_EQ(file_bytes(kWeaponsFile).size(), 15u * kWeaponRecordSize);
+
+  ShieldRecord shield;
+  ASSERT_EQ(read_shield(7, shield), RecordStatus::ok);
+  EXPECT_EQ(shield.name, "Shield 7");
+  shield.shields = 10;
+  ASSERT_EQ(write_shield(7, shield), RecordStatus::ok);
+  ShieldRecord shield_back;
+  ASSERT_EQ(read_shield(7, shield_back), RecordStatus::ok);
+  EXPECT_EQ(shield_back, shield);
+
+  EnemyRecord enemy;
+  enemy.name = "Death Station";
+  enemy.credits = 2000000000;
+  ASSERT_EQ(write_enemy(kDeathStationRecord, enemy), RecordStatus::ok);
+  EnemyRecord enemy_back;
+  ASSERT_EQ(read_enemy(kDeathStationRecord, enemy_back), RecordStatus::ok);
+  EXPECT_EQ(enemy_back, enemy);
+  EXPECT_EQ(read_enemy(112, enemy_back), RecordStatus::short_file);
+}
+
+TEST_F(RecordFilesTest, PlayersFileIsRewrittenInPlaceNeverRenamedOver) {
+  write_roster(3, {"A", "B", "C"});
+  struct stat before;
+  ASSERT_EQ(stat(kPlayersFile, &before), 0);
+  std::vector<uint8_t> reset;
+  append_bytes(reset, header_with_count(1));
+  append_bytes(reset, encode_player(blank_pilot()));
+  ASSERT_EQ(replace_data_file(kPlayersFile, reset), RecordStatus::ok);
+  struct stat after;
+  ASSERT_EQ(stat(kPlayersFile, &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(file_bytes(kPlayersFile), reset);
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "records/text_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "records/locked_file.h"
+#include "records/test_directory.h"
+
+namespace {
+
+class TextFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(directory_.ready());
+    set_lock_wait_milliseconds(5000);
+  }
+  void TearDown() override { set_lock_wait_milliseconds(5000); }
+
+  TestDirectory directory_;
+};
+
+std::vector<uint8_t> bytes_of(std::string_view text) {
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+TEST_F(TextFilesTest, ReadingDropsCarriageReturnsAndStopsAtCtrlZ) {
+  struct Case {
+    std::string_view on_disk;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"one\r\ntwo\r\n", "one\ntwo\n"},
+      {"unix\nlines\n", "unix\nlines\n"},
+      {"stray\rcarriage\r\r\n", "straycarriage\n"},
+      {"last line without end", "last line without end"},
+      {"text\r\n\x1a"
+       "after the end\r\n",
+       "text\n"},
+      {"\x1a", ""},
+      {"", ""},
+      {std::string_view("nul\0inside\r\n", 12), std::string_view("nul\0inside\n", 11)},
+  };
+  for (const Case& c : cases) {
+    write_bytes("news.dat", bytes_of(c.on_disk));
+    std::string contents = "not read";
+    ASSERT_EQ(read_text_file("news.dat", contents), RecordStatus::ok);
+    EXPECT_EQ(contents, c.expected);
+  }
+}
+
+TEST_F(TextFilesTest, ReadingAMissingFileGivesMissing) {
+  std::string contents = "untouched";
+  EXPECT_EQ(read_text_file("nothing.dat", contents), RecordStatus::missing);
+  EXPECT_EQ(contents, "untouched");
+  EXPECT_FALSE(file_exists("nothing.dat"));
+}
+
+TEST(TextLineReader, ReadsLikeFgetsIntoABufferOfTheGivenSize) {
+  struct Case {
+    const char* what;
+    std::string text;
+    int size;
+    std::vector<std::string> reads;
+  };
+  const std::string a98(98, 'a');
+  const std::string a99(99, 'a');
+  const std::string b150(150, 'b');
+  const Case cases[] = {
+      {"short lines", "one\ntwo\n", 100, {"one\n", "two\n"}},
+      {"98 characters and the line end fit in 99", a98 + "\nx", 100, {a98 + "\n", "x"}},
+      {"99 characters leave the line end for the next read", a99 + "\n", 100, {a99, "\n"}},
+      {"150 characters come in two reads",
+       b150 + "\n",
+       100,
+       {std::string(99, 'b'), std::string(51, 'b') + "\n"}},
+      {"empty lines", "\n\nz", 100, {"\n", "\n", "z"}},
+      {"a small buffer", "abcdef", 3, {"ab", "cd", "ef"}},
+      {"room for one character", "ab\n", 2, {"a", "b", "\n"}},
+      {"no room at all", "ab\n", 1, {}},
+      {"empty text", "", 100, {}},
+  };
+  for (const Case& c : cases) {
+    TextLineReader reader(c.text);
+    std::vector<std::string> reads;
+    std::string line;
+    while (reads.size() < 10 && reader.read_line(c.size, line)) {
+      reads.push_back(line);
+    }
+    EXPECT_EQ(reads, c.reads) << c.what;
+  }
+}
+
+TEST_F(TextFilesTest, AppendWritesCrLfAndNeverCreatesUnlessAsked) {
+  EXPECT_EQ(append_text_file("today.dat", "\nlost"), RecordStatus::missing);
+  EXPECT_FALSE(file_exists("today.dat"));
+
+  ASSERT_EQ(append_text_file("today.dat", "\n\n^KAce ^Jhas joined", true), RecordStatus::ok);
+  ASSERT_EQ(append_text_file("today.dat", "\n\nsecond entry"), RecordStatus::ok);
+  EXPECT_EQ(file_bytes("today.dat"), bytes_of("\r\n\r\n^KAce ^Jhas joined\r\n\r\nsecond entry"));
+  std::string contents;
+  ASSERT_EQ(read_text_file("today.dat", contents), RecordStatus::ok);
+  EXPECT_EQ(contents, "\n\n^KAce ^Jhas joined\n\nsecond entry");
+}
+
+TEST_F(TextFilesTest, RewriteReplacesTheWholeFile) {
+  write_bytes("cboard.dat", bytes_of("old text that is longer\r\n"));
+  chmod("cboard.dat", 0664);
+  struct stat before;
+  ASSERT_EQ(stat("cboard.dat", &before), 0);
+  ASSERT_EQ(rewrite_text_file("cboard.dat", "new\nboard"), RecordStatus::ok);
+  EXPECT_EQ(file_bytes("cboard.dat"), bytes_of("new\r\nboard"));
+  struct stat after;
+  ASSERT_EQ(stat("cboard.dat", &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mode & 0777, 0664u);
+  EXPECT_EQ(directory_entries(), (std::vector<std::string>{"cboard.dat"}));
+
+  ASSERT_EQ(rewrite_text_file("yestrday.dat", "created\n"), RecordStatus::ok);
+  EXPECT_EQ(file_bytes("yestrday.dat"), bytes_of("created\r\n"));
+}
+
+TEST_F(TextFilesTest, FileExistsOnlyForFiles) {
+  write_bytes("menu.dat", bytes_of("x"));
+  mkdir("subdirectory", 0755);
+  EXPECT_TRUE(file_exists("menu.dat"));
+  EXPECT_FALSE(file_exists("missing.dat"));
+  EXPECT_FALSE(file_exists("subdirectory"));
+}
+
+TEST_F(TextFilesTest, AnAppendWaitsForNoOneForeverAndLosesNothingWhenRefused) {
+  write_bytes("mail.3", bytes_of("\r\nfirst"));
+  set_lock_wait_milliseconds(200);
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(ready[0]);
+    close(release[1]);
+    LockedFile file;
+    const char result =
+        file.open("mail.3", O_RDONLY, LockMode::shared) == RecordStatus::ok ? 'y' : 'n';
+    if (write(ready[1], &result, 1) != 1) {
+      _exit(1);
+    }
+    char c;
+    while (read(release[0], &c, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char result = 'n';
+  ASSERT_EQ(read(ready[0], &result, 1), 1);
+  ASSERT_EQ(result, 'y');
+
+  EXPECT_EQ(append_text_file("mail.3", "\nsecond"), RecordStatus::busy);
+  std::string contents;
+  EXPECT_EQ(read_text_file("mail.3", contents), RecordStatus::ok);  // readers share
+  EXPECT_EQ(contents, "\nfirst");
+
+  close(release[1]);
+  close(ready[0]);
+  waitpid(child, nullptr, 0);
+  EXPECT_EQ(append_text_file("mail.3", "\nsecond"), RecordStatus::ok);
+  EXPECT_EQ(file_bytes("mail.3"), bytes_of("\r\nfirst\r\nsecond"));
+}
+
+}  // namespace

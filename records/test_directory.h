@@ -62,7 +62,9 @@ class TestDirectory {
 inline void write_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
   FILE* file = std::fopen(name.c_str(), "wb");
   if (file != nullptr) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) {
+      std::fwrite(bytes.data(), 1, bytes.size(), file);
+    }
     std::fclose(file);
   }
 }

@@ -33,9 +33,14 @@ inline constexpr const char* kWeaponsFile = "weapons.dat";
 inline constexpr const char* kShieldsFile = "shields.dat";
 inline constexpr const char* kConfigFile = "vrcfg.dat";
 
-// Pilot slots (0 is the header).
+// Pilot slots (0 is the header). A slot outside 0..200 gives short_file.
 RecordStatus read_pilot(int slot, PlayerRecord& into);
+// Never creates players.dat and never leaves a hole: the slot must exist or
+// be the next one at the end of the file, else short_file.
 RecordStatus write_pilot(int slot, const PlayerRecord& from);
+// Writes at the next record boundary (a torn last record is overwritten);
+// full when the file already holds the header and 200 slots. The header's
+// count is the caller's business; claim_pilot_slot does both under one lock.
 RecordStatus append_pilot(const PlayerRecord& from);
 
 // Reads the header into header_buffer and sets pilot_count from its count
@@ -64,7 +69,9 @@ RecordStatus read_shield(int number, ShieldRecord& into);
 RecordStatus read_config(GameConfig& into);
 RecordStatus write_config(const GameConfig& config);
 
-// Record writers of the editor's record pages.
+// Record writers of the editor's record pages; like write_pilot they never
+// create a file nor leave a hole, and numbers beyond the file's fixed record
+// count give short_file.
 RecordStatus write_enemy(int number, const EnemyRecord& from);
 RecordStatus write_weapon(int number, const WeaponRecord& from);
 RecordStatus write_shield(int number, const ShieldRecord& from);

@@ -182,11 +182,18 @@ RecordStatus LockedFile::truncate(int64_t size) const {
 
 RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t size) {
   // A suffix keeps the new file in the same directory, so the rename never
-  // crosses a file system. The process id keeps two nodes apart.
-  const std::string temporary = name + "." + std::to_string(getpid()) + ".tmp";
+  // crosses a file system. Host name and process id keep two nodes apart,
+  // also when they run on several machines sharing the directory.
+  char host[256] = "";
+  if (gethostname(host, sizeof host - 1) != 0) {
+    host[0] = '\0';
+  }
+  host[sizeof host - 1] = '\0';
+  const std::string temporary =
+      name + "." + std::string(host) + "." + std::to_string(getpid()) + ".tmp";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0 && errno == EEXIST) {
-    // Left by a crashed process that had our process id.
+    // Left by a crashed process of this machine that had our process id.
     ::unlink(temporary.c_str());
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   }

@@ -1,0 +1,229 @@
+#include "game/daily_maintenance.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/visit.h"
+#include "records/locked_file.h"
+#include "records/record_files.h"
+#include "records/test_directory.h"
+#include "records/text_files.h"
+
+namespace {
+
+GameConfig config_for_test() {
+  GameConfig config = default_config();
+  config.player_fights = 3;
+  config.space_fights = 25;
+  config.deletion_days = 15;
+  config.resurrection_days = 3;
+  config.interest_rate = 10;
+  config.delete_expired = 0;
+  return config;
+}
+
+TEST(DailyMaintenance, NewsHeaderIsTheTitleAndTheRule) {
+  EXPECT_EQ(news_header(),
+            "                                      ^KNEWS\n"
+            "^J+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+");
+}
+
+TEST(DailyMaintenance, RefillsAndClearsTheDayFlags) {
+  PlayerRecord pilot;
+  pilot.bbs_name = "Ann";
+  pilot.player_fights_left = 0;
+  pilot.space_fights_left = 1;
+  pilot.torpedo_max = 3;
+  pilot.torpedos_left = 0;
+  pilot.shields_max = 40;
+  pilot.shields_left = 2;
+  pilot.seen_dweebli = pilot.had_free_drink = pilot.on_line = pilot.met_eternal_being = true;
+  pilot.dual_gun_complete = true;
+  AgingResult result = age_pilot(pilot, config_for_test());
+  EXPECT_FALSE(result.expired);
+  EXPECT_FALSE(result.rescued);
+  EXPECT_EQ(pilot.days_absent, 1);
+  EXPECT_EQ(pilot.player_fights_left, 3);
+  EXPECT_EQ(pilot.space_fights_left, 25);
+  EXPECT_EQ(pilot.torpedos_left, 3);
+  EXPECT_EQ(pilot.shields_left, 40);
+  EXPECT_FALSE(pilot.seen_dweebli || pilot.had_free_drink || pilot.on_line ||
+               pilot.met_eternal_being);
+  EXPECT_TRUE(pilot.dual_gun_complete);
+}
+
+TEST(DailyMaintenance, BankInterest) {
+  struct Case {
+    int interest_rate;
+    int32_t balance;
+    int32_t expected;
+  } cases[] = {
+      {10, 1005, 1105},
+      {10, 9, 9},
+      {1, 1500000000, 2000000000},  // held at the most a balance may hold
+      {0, 1005, 1005},              // no rate, no interest (and no division by it)
+      {-5, 1005, 1005},
+  };
+  for (const Case& c : cases) {
+    GameConfig config = config_for_test();
+    config.interest_rate = static_cast<int16_t>(c.interest_rate);
+    PlayerRecord pilot;
+    pilot.bbs_name = "Ann";
+    pilot.credits_in_bank = c.balance;
+    age_pilot(pilot, config);
+    EXPECT_EQ(pilot.credits_in_bank, c.expected) << c.interest_rate << " " << c.balance;
+  }
+}
+
+TEST(DailyMaintenance, ExpiryAndRecovery) {
+  struct Case {
+    int days_absent;
+    int status;
+    bool delete_expired;
+    const char* bbs_name;
+    int status_after;
+    bool expired;
+    bool rescued;
+  } cases[] = {
+      {13, kStatusReady, false, "Ann", kStatusReady, false, false},
+      {14, kStatusReady, false, "NPC", kStatusReady, true, false},
+      {14, kStatusReady, true, "*****", kStatusReady, true, false},
+      {1, kStatusEjected, false, "Ann", kStatusEjected, false, false},
+      {2, kStatusEjected, false, "Ann", kStatusReady, false, true},
+      {2, kStatusBeaten, false, "Ann", kStatusReady, false, false},
+      {1, kStatusBeaten, false, "Ann", kStatusBeaten, false, false},
+      {20, kStatusEjected, true, "*****", kStatusReady, true, true},
+  };
+  for (const Case& c : cases) {
+    GameConfig config = config_for_test();
+    config.delete_expired = c.delete_expired ? 1 : 0;
+    PlayerRecord pilot;
+    pilot.bbs_name = "Ann";
+    pilot.days_absent = static_cast<int16_t>(c.days_absent);
+    pilot.status = static_cast<uint8_t>(c.status);
+    AgingResult result = age_pilot(pilot, config);
+    EXPECT_EQ(pilot.days_absent, c.days_absent + 1);
+    EXPECT_EQ(pilot.bbs_name, c.bbs_name) << c.days_absent;
+    EXPECT_EQ(pilot.status, c.status_after) << c.days_absent;
+    EXPECT_EQ(result.expired, c.expired) << c.days_absent;
+    EXPECT_EQ(result.rescued, c.rescued) << c.days_absent;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class MaintenanceFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(directory_.ready());
+    set_lock_wait_milliseconds(50);
+    visit = Visit{};
+    visit.config = config_for_test();
+    visit.config.last_maintenance = {2020, 1, 1};
+    visit.config.days_running = 7;
+    ASSERT_EQ(write_config(visit.config), RecordStatus::ok);
+
+    PlayerRecord header = blank_pilot();
+    header.accuracy = 3;
+    PlayerRecord ejected;
+    ejected.bbs_name = "Ann";
+    ejected.alias = "^KAce";
+    ejected.status = kStatusEjected;
+    ejected.days_absent = 5;
+    ejected.credits_in_bank = 1005;
+    PlayerRecord absent;
+    absent.bbs_name = "Bob";
+    absent.alias = "Bob";
+    absent.days_absent = 14;
+    std::vector<uint8_t> bytes;
+    for (const PlayerRecord& record : {header, ejected, blank_pilot(), absent}) {
+      PlayerBytes encoded = encode_player(record);
+      bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+    }
+    write_bytes(kPlayersFile, bytes);
+    visit.pilot_count = 3;
+    write_bytes("today.dat", {'o', 'l', 'd', '\r', '\n', 'n', 'e', 'w', 's'});
+    write_bytes("yestrday.dat", {'x'});
+    write_bytes("mail.3", {'h', 'i'});
+  }
+  void TearDown() override { set_lock_wait_milliseconds(5000); }
+
+  TestDirectory directory_;
+};
+
+std::string text_of(const std::string& name) {
+  std::vector<uint8_t> bytes = file_bytes(name);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(MaintenanceFiles, RunsOncePerDate) {
+  daily_maintenance();
+
+  EXPECT_EQ(text_of("yestrday.dat"), "old\r\nnews");
+  std::string header = news_header();
+  std::string expected_today;
+  for (char c : header) {
+    expected_today += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  expected_today +=
+      "\r\n\r\n^K^KAce ^Jhas been rescued from space and spent some time in a \r\nrejuvenation "
+      "tank.";
+  EXPECT_EQ(text_of("today.dat"), expected_today);
+
+  PlayerRecord pilot;
+  ASSERT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+  EXPECT_EQ(pilot.status, kStatusReady);
+  EXPECT_EQ(pilot.days_absent, 6);
+  EXPECT_EQ(pilot.credits_in_bank, 1105);
+  ASSERT_EQ(read_pilot(2, pilot), RecordStatus::ok);
+  EXPECT_EQ(pilot, blank_pilot());  // a free slot is left as it is
+  ASSERT_EQ(read_pilot(3, pilot), RecordStatus::ok);
+  EXPECT_EQ(pilot.bbs_name, "NPC");
+  EXPECT_EQ(pilot.alias, "Bob");
+  EXPECT_FALSE(file_exists("mail.3"));
+
+  GameConfig stored;
+  ASSERT_EQ(read_config(stored), RecordStatus::ok);
+  EXPECT_EQ(stored.last_maintenance, today_date());
+  EXPECT_EQ(stored.days_running, 8);
+
+  // The same date again: nothing more happens.
+  daily_maintenance();
+  ASSERT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+  EXPECT_EQ(pilot.days_absent, 6);
+  ASSERT_EQ(read_config(stored), RecordStatus::ok);
+  EXPECT_EQ(stored.days_running, 8);
+}
+
+TEST_F(MaintenanceFiles, SecondNodeFindsTheDayDoneOnceItHasTheLock) {
+  // Another node has run today's maintenance since this one read vrcfg.dat.
+  GameConfig done = visit.config;
+  done.last_maintenance = today_date();
+  ASSERT_EQ(write_config(done), RecordStatus::ok);
+  daily_maintenance();
+  PlayerRecord pilot;
+  ASSERT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+  EXPECT_EQ(pilot.days_absent, 5);
+  EXPECT_EQ(text_of("yestrday.dat"), "x");
+  EXPECT_EQ(visit.config.last_maintenance, today_date());
+}
+
+TEST_F(MaintenanceFiles, WhileAnotherNodeRunsItNothingIsTouched) {
+  LockedFile other_node;
+  ASSERT_EQ(other_node.open(kMaintenanceLockFile, O_RDWR | O_CREAT, LockMode::exclusive),
+            RecordStatus::ok);
+  daily_maintenance();
+  PlayerRecord pilot;
+  ASSERT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+  EXPECT_EQ(pilot.days_absent, 5);
+  EXPECT_EQ(text_of("yestrday.dat"), "x");
+  GameConfig stored;
+  ASSERT_EQ(read_config(stored), RecordStatus::ok);
+  EXPECT_EQ(stored.days_running, 7);
+}
+
+}  // namespace

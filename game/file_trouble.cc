@@ -1,0 +1,32 @@
+#include "game/file_trouble.h"
+
+#include "game/text_output.h"
+
+void report_file_trouble(RecordStatus status, const std::string& file_name) {
+  // The file name is ours, never a player's, so it may sit in the format.
+  switch (status) {
+    case RecordStatus::ok:
+      return;
+    case RecordStatus::missing:
+      print_coded_format("\n^EThe file ^P%s ^Eis missing. Please tell your SYSOP.\n",
+                         file_name.c_str());
+      return;
+    case RecordStatus::short_file:
+      print_coded_format("\n^EThe file ^P%s ^Eis damaged (too short). Please tell your SYSOP.\n",
+                         file_name.c_str());
+      return;
+    case RecordStatus::busy:
+      print_coded_format(
+          "\n^EThe file ^P%s ^Eis busy on another node. Please try again in a moment.\n",
+          file_name.c_str());
+      return;
+    case RecordStatus::io_error:
+      print_coded_format(
+          "\n^EThe file ^P%s ^Ecould not be read or written. Please tell your SYSOP.\n",
+          file_name.c_str());
+      return;
+    case RecordStatus::full:
+      print_coded("\n^EThe pilot roster is full.\n");
+      return;
+  }
+}

@@ -1,0 +1,41 @@
+#include "game/main_menu.h"
+
+#include "door/door.h"
+#include "game/menu_frame.h"
+#include "game/text_output.h"
+
+void main_menu() {
+  show_help_section("*&MAIN");
+  for (;;) {
+    print_coded("\n^FMain Menu ^J(E,P,T,I,Q,?)");
+    switch (menu_prompt()) {
+      case 'E':
+      case '\r':
+      case '\n':
+      case 'P':
+        // The Rebel Camp and the pilot list join here when they are built;
+        // until then the menu line comes again.
+        break;
+      case 'T':
+        show_paged_file("topguns.dat");
+        door_printf("\n");
+        zap_key();
+        door_printf("\n\n");
+        break;
+      case 'I':
+        print_coded("\n\n^K");
+        door_show_file("instruct.doc");
+        zap_key();
+        show_help_section("*&MAIN");
+        break;
+      case '?':
+        show_help_section("*&MAIN");
+        break;
+      case 'Q':
+        quit_game(false);
+        break;
+      default:
+        break;
+    }
+  }
+}

@@ -1,0 +1,55 @@
+// The roster ties a caller to a pilot slot of players.dat: it finds the
+// caller's pilot by the name the BBS gave, enlists a new pilot, greets a
+// returning one, and searches the roster by name and by alias.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "records/record_files.h"
+#include "records/records.h"
+
+// Finds or enlists the caller's pilot: returns with current_pilot loaded,
+// current_slot set and the pilot on line (stored at the first menu prompt),
+// or ends the visit.
+void enter_roster();
+
+// A new pilot for a caller who is not on the roster; ends the visit when the
+// roster is full or the caller's pilot cannot be stored.
+void enlist_pilot();
+
+// Asks for one of the ship types whose missions the pilot has not completed
+// and sets ship_type.
+void choose_ship();
+
+enum class SlotUse {
+  claim_new,  // a pilot being enlisted: the slot is claimed when first written
+  owned,      // a pilot who already owns current_slot (mission completion)
+};
+// Gives current_pilot the starting values of its ship type at level 1 with
+// weapon 1 and shield 1, and stores it. False, with current_pilot unchanged,
+// when the weapon or shield cannot be read or no slot could be claimed; a
+// failed write of an owned slot leaves the record for the next prompt.
+bool init_new_pilot(SlotUse use);
+
+// The starting values without any file: what init_new_pilot gives a pilot.
+void apply_starting_values(PlayerRecord& pilot, const GameConfig& config,
+                           const WeaponRecord& weapon, const ShieldRecord& shield);
+
+// Slot (1 ...) of the first record whose bbs_name is exactly `name`, else 0;
+// other_pilot keeps the last record read. Also refreshes pilot_count.
+RecordStatus find_pilot_by_bbs_name(const std::string& name, int& slot);
+
+// Slot of the first other pilot (not current_slot) whose alias matches under
+// alias_key, else 0. Free and NPC slots keep their old aliases taken.
+RecordStatus alias_in_use(const std::string& alias, int& slot);
+
+// "What is the name of the pilot?": offers each pilot whose alias begins with
+// what the caller typed. True when one was picked: selected_slot and
+// other_pilot are that pilot.
+bool find_pilot_prompt();
+
+// The text without its colour codes: every "^" goes with the character after it.
+std::string strip_codes(std::string_view text);
+// The form in which aliases are compared: codes stripped, letters in upper case.
+std::string alias_key(std::string_view alias);

@@ -1,0 +1,122 @@
+#include "game/startup.h"
+
+#include <fcntl.h>
+
+#include "door/door.h"
+#include "game/daily_maintenance.h"
+#include "game/file_trouble.h"
+#include "game/menu_frame.h"
+#include "game/pilot_roster.h"
+#include "game/text_output.h"
+#include "game/visit.h"
+#include "records/locked_file.h"
+#include "records/text_files.h"
+
+bool check_data_files() {
+  static const char* const kDataFiles[] = {
+      "vrcfg.dat",  "players.dat", "enemies.dat", "weapons.dat",  "shields.dat",
+      "cboard.dat", "bartalk.dat", "today.dat",   "yestrday.dat", "topguns.dat",
+      "menu.dat",   "lockout.dat", "lockin.dat",
+  };
+  bool all_there = true;
+  for (const char* name : kDataFiles) {
+    LockedFile file;
+    // A file another node is writing at this moment is there all the same.
+    RecordStatus status = file.open(name, O_RDONLY, LockMode::shared);
+    if (status != RecordStatus::ok && status != RecordStatus::busy) {
+      print_coded("^EFile ^P");
+      print_coded(name);
+      print_coded(" ^Eis missing.\n");
+      all_there = false;
+    }
+  }
+  return all_there;
+}
+
+bool lock_list_names(std::string contents, const std::string& user_name) {
+  // An empty name would begin every line; no caller is named by nothing.
+  if (user_name.empty()) {
+    return false;
+  }
+  TextLineReader reader(std::move(contents));
+  std::string line;
+  while (reader.read_line(81, line)) {
+    if (std::string_view(line).starts_with(user_name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void check_lock_lists() {
+  const bool tournament = visit.config.tournament_mode != 0;
+  const char* list = tournament ? "lockin.dat" : "lockout.dat";
+  std::string contents;
+  RecordStatus status = read_text_file(list, contents);
+  if (status != RecordStatus::ok) {
+    // Without the list nobody can say whether this caller may play.
+    door_clear_screen();
+    report_file_trouble(status, list);
+    zap_key();
+    quit_game(true);
+  }
+  const bool named = lock_list_names(std::move(contents), door_user_name);
+  if (!tournament && named) {
+    door_clear_screen();
+    print_coded("^ESorry, but the Sysop has locked you out of this game.");
+    print_coded("\nYou can try whining to the Sysop or maybe bribing the");
+    print_coded("\nSysop to let you back on.");
+    zap_key();
+    quit_game(true);
+  }
+  if (tournament && !named) {
+    door_clear_screen();
+    print_coded("^ESorry, but this game is currently in Tournament Mode.");
+    print_coded("\n^OSend in your money to the Sysop, so you can join in the fun!");
+    zap_key();
+    quit_game(true);
+  }
+}
+
+void title_screen() {
+  door_clear_screen();
+  print_coded("^P@a\n");
+  print_coded_format("^GThis game has been running for ^P%i ^Gdays.\n", visit.config.days_running);
+  print_coded("\n^PPress A Key");
+  door_getch();
+}
+
+void start_visit() {
+  if (door_ansi) {
+    door_clear_screen();
+    print_coded("^KANSI Enabled!");
+  }
+  door_clear_screen();
+  if (!check_data_files()) {
+    print_coded(
+        "\n^EERROR! ERROR! Files are missing. This game can not be played. Report this error to "
+        "your SYSOP.\n");
+    zap_key();
+    // The game could not run: the BBS sees a failure, as after a door
+    // configuration error.
+    door_exit(1);
+  }
+  play_ansi_screen("voidrake.ans");
+
+  RecordStatus status = read_config(visit.config);
+  if (status == RecordStatus::ok) {
+    status = read_pilot_count(visit.other_pilot, visit.pilot_count);
+    if (status != RecordStatus::ok) {
+      report_file_trouble(status, kPlayersFile);
+    }
+  } else {
+    report_file_trouble(status, kConfigFile);
+  }
+  if (status != RecordStatus::ok) {
+    zap_key();
+    door_exit(1);
+  }
+  daily_maintenance();
+  title_screen();
+  enter_roster();
+}

@@ -1,0 +1,3 @@
+#include "game/visit.h"
+
+Visit visit;

@@ -1,0 +1,494 @@
+// The game program as a caller meets it: started as `voidrake door.cfg LOCAL`
+// in a fresh game directory on a pseudo-terminal, with the clock frozen by
+// faketime, and the files checked byte for byte afterwards.
+//
+// Every game directory here is told that the day's maintenance already ran
+// on the session's date, so a start runs none unless a test wants it to.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+using session::SessionOptions;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kMonday = "2026-12-22 10:00:00";
+
+// The shipped door.cfg names this BBS.
+constexpr const char* kFarewellLine = "Returning to Voidrake Local BBS...";
+
+int16_t le16(const std::string& bytes, size_t offset) {
+  return static_cast<int16_t>(static_cast<uint8_t>(bytes[offset]) |
+                              static_cast<uint8_t>(bytes[offset + 1]) << 8);
+}
+
+int32_t le32(const std::string& bytes, size_t offset) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
+  }
+  return static_cast<int32_t>(value);
+}
+
+// vrcfg.dat: last_maintenance at offsets 75 (i16 year), 77 (month), 78 (day).
+bool set_last_maintenance(const GameDirectory& game, int year, int month, int day) {
+  std::string config = game.read_file("vrcfg.dat");
+  if (config.size() != 134) {
+    return false;
+  }
+  config[75] = static_cast<char>(year & 0xff);
+  config[76] = static_cast<char>(year >> 8);
+  config[77] = static_cast<char>(month);
+  config[78] = static_cast<char>(day);
+  return game.write_file("vrcfg.dat", config);
+}
+
+bool set_tournament_mode(const GameDirectory& game, bool on) {
+  std::string config = game.read_file("vrcfg.dat");
+  if (config.size() != 134) {
+    return false;
+  }
+  config[82] = on ? 1 : 0;
+  return game.write_file("vrcfg.dat", config);
+}
+
+bool make_game(GameDirectory& game) {
+  if (!game.create()) {
+    ADD_FAILURE() << game.error();
+    return false;
+  }
+  return set_last_maintenance(game, 2026, 12, 22);
+}
+
+bool start_game(Session& s, const GameDirectory& game, const char* clock = kMonday) {
+  SessionOptions options;
+  options.faketime = clock;
+  return s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options);
+}
+
+// The local logon up to the roster: the name, the title picture and the
+// title screen.
+bool log_on(Session& s, std::string_view name, int days_running = 0) {
+  if (!s.expect("\u25a0 Please enter your name: ")) {
+    return false;
+  }
+  s.type_line(name);
+  if (!s.expect("ANSI Enabled!")) {
+    return false;
+  }
+  // The picture's CP437 full blocks reach a UTF-8 terminal as U+2588.
+  if (!s.expect("\u2588") || !s.expect("Zap a Key")) {
+    return false;
+  }
+  s.type(" ");
+  const std::string running =
+      "This game has been running for " + std::to_string(days_running) + " days.";
+  if (!s.expect("Voidrake 1.0\n" + running) || !s.expect("Press A Key")) {
+    return false;
+  }
+  s.type(" ");
+  return true;
+}
+
+bool quit_from_main_menu(Session& s, std::string_view alias) {
+  if (!s.expect("Main Menu (E,P,T,I,Q,?)") ||
+      !s.expect("[TL: 60] Pick one " + std::string(alias) + " =>")) {
+    return false;
+  }
+  s.type("Q");
+  if (!s.expect("Do you really want to quit? (y/n)=> ")) {
+    return false;
+  }
+  s.type("Y");
+  return s.expect("Thanks " + std::string(alias) + " for playing Voidrake 1.0!") &&
+         s.expect(kFarewellLine);
+}
+
+// A Dual-Gun pilot of level 1 as enlisting leaves one, flown by Jane Pilot.
+PlayerRecord jane_as_ace() {
+  PlayerRecord pilot = blank_pilot();
+  pilot.bbs_name = "Jane Pilot";
+  pilot.alias = "Ace";
+  pilot.level = 1;
+  pilot.gender = 1;
+  pilot.ship_type = kDualGun;
+  pilot.credits_on_hand = 500;
+  pilot.player_fights_left = 3;
+  pilot.space_fights_left = 25;
+  pilot.shields_max = 9;
+  pilot.shields_left = 9;
+  pilot.weapon_strength = 6;
+  pilot.accuracy = 10;
+  pilot.evasiveness = 5;
+  pilot.shield_integrity = 7;
+  pilot.torpedo_max = 2;
+  pilot.torpedos_left = 2;
+  pilot.weapon = 1;
+  pilot.weapon_name = "Laser";
+  pilot.shield = 1;
+  pilot.shield_name = "Shield Level 1";
+  pilot.last_on = {2026, 12, 22};
+  return pilot;
+}
+
+class GameSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (session::voidrake_path().empty()) {
+      GTEST_SKIP() << "voidrake is not part of this build";
+    }
+  }
+};
+
+TEST_F(GameSessionTest, NewCallerEnlistsAndQuits) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  const std::string news_before = game.read_file("today.dat");
+  Session s;
+  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(
+      s.expect("Your name does not seem to be on the pilot roster. Would you like to become a\n"
+               "pilot? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Yes"));
+  ASSERT_TRUE(s.expect("Welcome to Voidrake 1.0, Jane Pilot!"));
+  ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  s.type_line("Ace");
+  ASSERT_TRUE(s.expect("Ace is what you want? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(
+      s.expect("What type of ship would you like?\n"
+               "(D)ual-Gun    Fastest ship\n"
+               "(T)ri-Gun     Balanced ship\n"
+               "(Q)uad-Gun    Most powerful ship\n\n"
+               "(Pick your ship Ace)=>"));
+  s.type("XD");  // keys other than D, T and Q are ignored
+  ASSERT_TRUE(s.expect("What is your gender (M/F)? "));
+  s.type("xf");  // likewise, and the answer is read in either case
+  ASSERT_TRUE(s.expect("You have not been on in 1 days Ace."));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Voidrake - Main Menu"));  // the *&MAIN section of the shipped menu.dat
+  ASSERT_TRUE(quit_from_main_menu(s, "Ace"));
+  EXPECT_EQ(s.wait_exit(), 0);
+
+  // The reset left one free slot; the new pilot takes it.
+  const std::string players = game.read_file("players.dat");
+  ASSERT_EQ(players.size(), 296u);
+  EXPECT_EQ(le16(players, 112), 1) << "pilot_count";
+  const std::string slot = players.substr(148, 148);
+  EXPECT_EQ(slot.substr(0, 11), std::string("Jane Pilot\0", 11));
+  EXPECT_EQ(slot.substr(21, 4), std::string("Ace\0", 4));
+  EXPECT_EQ(le16(slot, 50), 9) << "shields_max";
+  EXPECT_EQ(le16(slot, 52), 9) << "shields_left";
+  EXPECT_EQ(le32(slot, 56), 500) << "credits_on_hand";
+  // Level 1, female, READY, Dual-Gun, no mission or day flag, not on-line.
+  EXPECT_EQ(static_cast<uint16_t>(le16(slot, 144)), 0x0011) << "flags word";
+
+  const auto pilot = game.read_pilot(1);
+  ASSERT_TRUE(pilot.has_value());
+  EXPECT_EQ(pilot->bbs_name, "Jane Pilot");
+  EXPECT_EQ(pilot->alias, "Ace");
+  EXPECT_EQ(pilot->level, 1);
+  EXPECT_EQ(pilot->gender, 1);
+  EXPECT_EQ(pilot->ship_type, kDualGun);
+  EXPECT_EQ(pilot->status, kStatusReady);
+  // Level-1 gains of a Dual-Gun (8 shields, 5 strength, 10 accuracy, 5
+  // evasiveness, 7 integrity, one torpedo on top of ship type + 1), plus the
+  // Laser (strength 1, accuracy 0) and Shield Level 1 (integrity 0, 1 shield).
+  EXPECT_EQ(pilot->shields_max, 9);
+  EXPECT_EQ(pilot->shields_left, 9);
+  EXPECT_EQ(pilot->weapon_strength, 6);
+  EXPECT_EQ(pilot->accuracy, 10);
+  EXPECT_EQ(pilot->evasiveness, 5);
+  EXPECT_EQ(pilot->shield_integrity, 7);
+  EXPECT_EQ(pilot->torpedo_max, 2);
+  EXPECT_EQ(pilot->torpedos_left, 2);
+  EXPECT_EQ(pilot->weapon, 1);
+  EXPECT_EQ(pilot->weapon_name, "Laser");
+  EXPECT_EQ(pilot->shield, 1);
+  EXPECT_EQ(pilot->shield_name, "Shield Level 1");
+  // The default configuration: 500 credits, 3 player and 25 space fights.
+  EXPECT_EQ(pilot->credits_on_hand, 500);
+  EXPECT_EQ(pilot->credits_in_bank, 0);
+  EXPECT_EQ(pilot->player_fights_left, 3);
+  EXPECT_EQ(pilot->space_fights_left, 25);
+  EXPECT_EQ(pilot->experience, 0);
+  EXPECT_EQ(pilot->wins, 0);
+  EXPECT_EQ(pilot->losses, 0);
+  EXPECT_EQ(pilot->ejections, 0);
+  EXPECT_EQ(pilot->fuel_crystals, 0);
+  EXPECT_EQ(pilot->days_absent, 0);
+  EXPECT_FALSE(pilot->on_line);
+  EXPECT_FALSE(pilot->dual_gun_complete || pilot->tri_gun_complete || pilot->quad_gun_complete);
+  EXPECT_FALSE(pilot->seen_dweebli || pilot->had_free_drink || pilot->met_eternal_being);
+  EXPECT_EQ(pilot->last_on, (RecordDate{2026, 12, 22}));
+
+  EXPECT_EQ(game.read_file("today.dat"),
+            news_before +
+                "\r\n\r\n^KAce ^Jhas joined the Rebellion and was comissioned a ^ODual-Gun^J!"
+                "\r\n\r\n^KAce ^Jleft the barracks at ^P10:0:0.");
+}
+
+TEST_F(GameSessionTest, MissingFilesAreAllListedAndNothingIsWritten) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  for (const char* name : {"players.dat", "bartalk.dat", "yestrday.dat", "lockin.dat"}) {
+    ASSERT_TRUE(game.remove_file(name)) << name;
+  }
+  const auto files_before = game.snapshot();
+  Session s;
+  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
+  s.type_line("Jane Pilot");
+  ASSERT_TRUE(s.expect("File "));
+  ASSERT_TRUE(
+      s.expect("ERROR! ERROR! Files are missing. This game can not be played. Report this error "
+               "to your SYSOP.\n"));
+  EXPECT_EQ("File " + s.passed(),
+            "File players.dat is missing.\n"
+            "File bartalk.dat is missing.\n"
+            "File yestrday.dat is missing.\n"
+            "File lockin.dat is missing.\n"
+            "\n"
+            "ERROR! ERROR! Files are missing. This game can not be played. Report this error to "
+            "your SYSOP.\n");
+  ASSERT_TRUE(s.expect("Zap a Key"));
+  s.type(" ");
+  EXPECT_TRUE(s.wait_exit().has_value());
+  EXPECT_EQ(game.snapshot(), files_before);
+}
+
+struct LockCase {
+  const char* name;
+  bool tournament;
+  const char* lockout;
+  const char* lockin;
+  // The refusal's two texts; both empty when the caller gets in.
+  const char* refusal;
+  const char* refusal_end;
+};
+
+TEST_F(GameSessionTest, LockListsDecideWhoMayPlay) {
+  const std::vector<LockCase> cases = {
+      {"named in lockout.dat", false, "Jane Pilot\r\n", "",
+       "Sorry, but the Sysop has locked you out of this game.",
+       "\nYou can try whining to the Sysop or maybe bribing the\nSysop to let you back on."},
+      {"named with a remark after the name", false, "Joe Caller\r\nJane Pilot  (cheats)\r\n", "",
+       "Sorry, but the Sysop has locked you out of this game.",
+       "\nYou can try whining to the Sysop or maybe bribing the\nSysop to let you back on."},
+      {"the name in other letter case names somebody else", false, "jane pilot\r\n", "", "", ""},
+      {"tournament, not in lockin.dat", true, "", "Joe Caller\r\n",
+       "Sorry, but this game is currently in Tournament Mode.",
+       "\nSend in your money to the Sysop, so you can join in the fun!"},
+      {"tournament, in lockin.dat and in lockout.dat", true, "Jane Pilot\r\n", "Jane Pilot\r\n", "",
+       ""},
+  };
+  for (const LockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameDirectory game;
+    ASSERT_TRUE(make_game(game));
+    ASSERT_TRUE(game.write_file("lockout.dat", c.lockout));
+    ASSERT_TRUE(game.write_file("lockin.dat", c.lockin));
+    ASSERT_TRUE(set_tournament_mode(game, c.tournament));
+    const std::string players_before = game.read_file("players.dat");
+    Session s;
+    ASSERT_TRUE(start_game(s, game));
+    ASSERT_TRUE(log_on(s, "Jane Pilot"));
+    if (*c.refusal != '\0') {
+      ASSERT_TRUE(s.expect(c.refusal));
+      ASSERT_TRUE(s.expect(c.refusal_end));
+      ASSERT_TRUE(s.expect("Zap a Key"));
+      s.type(" ");
+      // The caller has no pilot, so the farewell has no alias in it.
+      ASSERT_TRUE(s.expect("Thanks  for playing Voidrake 1.0!"));
+      EXPECT_THAT(s.passed(), Not(HasSubstr("pilot roster")));
+    } else {
+      ASSERT_TRUE(s.expect("Your name does not seem to be on the pilot roster."));
+      s.type("N");
+      ASSERT_TRUE(s.expect("Sorry to hear that."));
+    }
+    ASSERT_TRUE(s.expect(kFarewellLine));
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(game.read_file("players.dat"), players_before) << "no pilot may be written";
+  }
+}
+
+TEST_F(GameSessionTest, AliasTakenUpToColourCodesAndCaseIsRefused) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  PlayerRecord veteran = jane_as_ace();
+  veteran.bbs_name = "Old Timer";
+  veteran.alias = "^KSky^PHawk";
+  ASSERT_TRUE(game.write_pilot(1, veteran));
+  const std::string veteran_bytes = game.read_file("players.dat").substr(148, 148);
+
+  Session s;
+  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
+  s.type("Y");
+
+  struct Attempt {
+    const char* typed;
+    const char* answer;  // what the game says to it
+  };
+  const Attempt attempts[] = {
+      {"skyhawk", "Sorry, but that name is already being used."},
+      {"^MSKYHAWK", "Sorry, but that name is already being used."},
+      {"Sky^Jhawk^A", "Sorry, but that name is already being used."},
+      {"Ace@d", "Sorry, but @ is a Voidrake code. It can not be used in your name."},
+  };
+  for (const Attempt& attempt : attempts) {
+    SCOPED_TRACE(attempt.typed);
+    ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+    s.type_line(attempt.typed);
+    if (std::string_view(attempt.typed).find('@') == std::string_view::npos) {
+      ASSERT_TRUE(s.expect("is what you want? (y/n)=> "));
+      s.type("Y");
+    }
+    ASSERT_TRUE(s.expect(attempt.answer));
+  }
+  // A declined alias is asked for again, too.
+  ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  s.type_line("Nova");
+  ASSERT_TRUE(s.expect("Nova is what you want? (y/n)=> "));
+  s.type("N");
+  ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  s.type_line("Nova");
+  ASSERT_TRUE(s.expect("Nova is what you want? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("(Pick your ship Nova)=>"));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("already being used")));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("What is your gender (M/F)? "));
+  s.type("M");
+  ASSERT_TRUE(s.expect("Zap a Key, Nova"));
+  s.type(" ");
+  ASSERT_TRUE(quit_from_main_menu(s, "Nova"));
+  EXPECT_EQ(s.wait_exit(), 0);
+
+  // No free slot: the new pilot is appended as slot 2 and the header counts it.
+  const std::string players = game.read_file("players.dat");
+  ASSERT_EQ(players.size(), 3u * 148u);
+  EXPECT_EQ(le16(players, 112), 2) << "pilot_count";
+  EXPECT_EQ(players.substr(148, 148), veteran_bytes) << "the other pilot is untouched";
+  const auto pilot = game.read_pilot(2);
+  ASSERT_TRUE(pilot.has_value());
+  EXPECT_EQ(pilot->alias, "Nova");
+  EXPECT_EQ(pilot->gender, 0);
+  EXPECT_EQ(pilot->ship_type, kQuadGun);
+  // A Quad-Gun's level-1 gains (10 shields, 7 strength, 6 accuracy, 3
+  // evasiveness, 5 integrity, torpedoes 3 + 1) with the Laser and Shield Level 1.
+  EXPECT_EQ(pilot->shields_max, 11);
+  EXPECT_EQ(pilot->shields_left, 11);
+  EXPECT_EQ(pilot->weapon_strength, 8);
+  EXPECT_EQ(pilot->accuracy, 6);
+  EXPECT_EQ(pilot->evasiveness, 3);
+  EXPECT_EQ(pilot->shield_integrity, 5);
+  EXPECT_EQ(pilot->torpedo_max, 4);
+  EXPECT_EQ(pilot->torpedos_left, 4);
+}
+
+constexpr const char* kNewsHeader =
+    "                                      ^KNEWS\r\n"
+    "^J+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+";
+
+TEST_F(GameSessionTest, EjectedPilotIsSentAwayTheSameDay) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  PlayerRecord ace = jane_as_ace();
+  ace.status = kStatusEjected;
+  ace.days_absent = 0;
+  ace.shields_left = 0;
+  ASSERT_TRUE(game.write_pilot(1, ace));
+  const std::string news_before = game.read_file("today.dat");
+
+  Session s;
+  ASSERT_TRUE(start_game(s, game, "2026-12-22 18:30:00"));
+  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(
+      s.expect("You have been on today Ace.\n"
+               "Sorry Ace.  You have already been defeated today.\n"
+               "You will have to wait until tomorrow to play again."));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("Main Menu")));
+  ASSERT_TRUE(s.expect(kFarewellLine));
+  EXPECT_EQ(s.wait_exit(), 0);
+
+  EXPECT_EQ(game.read_file("today.dat"), news_before);
+  const auto pilot = game.read_pilot(1);
+  ASSERT_TRUE(pilot.has_value());
+  EXPECT_EQ(pilot->status, kStatusEjected);
+  EXPECT_EQ(pilot->shields_left, 0);
+  EXPECT_FALSE(pilot->on_line);
+}
+
+struct RescueCase {
+  const char* name;
+  RecordDate last_maintenance;  // as vrcfg.dat holds it before the start
+  int16_t days_absent;          // as players.dat holds it before the start
+  bool maintenance_runs;
+};
+
+TEST_F(GameSessionTest, EjectedPilotIsRescuedOnALaterDay) {
+  const std::vector<RescueCase> cases = {
+      {"the day's maintenance already ran", {2026, 12, 23}, 1, false},
+      {"this start runs the day's maintenance", {2026, 12, 22}, 0, true},
+  };
+  for (const RescueCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameDirectory game;
+    ASSERT_TRUE(make_game(game));
+    ASSERT_TRUE(set_last_maintenance(game, c.last_maintenance.year, c.last_maintenance.month,
+                                     c.last_maintenance.day));
+    PlayerRecord ace = jane_as_ace();
+    ace.status = kStatusEjected;
+    ace.days_absent = c.days_absent;
+    ASSERT_TRUE(game.write_pilot(1, ace));
+    const std::string news_before = game.read_file("today.dat");
+
+    Session s;
+    ASSERT_TRUE(start_game(s, game, "2026-12-23 09:05:07"));
+    ASSERT_TRUE(log_on(s, "Jane Pilot", c.maintenance_runs ? 1 : 0));
+    ASSERT_TRUE(s.expect("You have not been on in 1 days Ace."));
+    EXPECT_THAT(s.passed(), Not(HasSubstr("already been defeated")));
+    ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+    s.type(" ");
+    ASSERT_TRUE(quit_from_main_menu(s, "Ace"));
+    EXPECT_EQ(s.wait_exit(), 0);
+
+    // Plain numbers in the time, no leading zeros.
+    const std::string entries =
+        "\r\n\r\n^KAce ^Jhas been rescued from space and spent some time in a \r\n"
+        "rejuvenation tank."
+        "\r\n\r\n^KAce ^Jleft the barracks at ^P9:5:7.";
+    if (c.maintenance_runs) {
+      // Yesterday's news moved on, and one day of absence is short of the
+      // three after which the maintenance itself would have rescued the pilot.
+      EXPECT_EQ(game.read_file("yestrday.dat"), news_before);
+      EXPECT_EQ(game.read_file("today.dat"), kNewsHeader + entries);
+    } else {
+      EXPECT_EQ(game.read_file("today.dat"), news_before + entries);
+    }
+    const auto pilot = game.read_pilot(1);
+    ASSERT_TRUE(pilot.has_value());
+    EXPECT_EQ(pilot->status, kStatusReady);
+    EXPECT_EQ(pilot->days_absent, 0);
+    EXPECT_FALSE(pilot->on_line);
+    EXPECT_EQ(pilot->last_on, (RecordDate{2026, 12, 23}));
+  }
+}
+
+}  // namespace

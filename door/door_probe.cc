@@ -1,0 +1,62 @@
+// A small door on the kit alone, for the kit's own process tests: it shows
+// what door_init read, then obeys keys, so a test can drive the key wait, the
+// line editor, external programs and every way a call ends.
+#include <cstdio>
+
+#include "door/door.h"
+
+int main(int argc, char** argv) {
+  door_init(argc, argv);
+  door_program_name = "Door Probe";
+  door_printf("name=%s|alias=%s|ansi=%d|security=%d|minutes=%d|speed=%ld|port=%d|node=%d|",
+              door_user_name.c_str(), door_user_alias.c_str(), door_ansi ? 1 : 0,
+              door_security_level, door_minutes_allowed, static_cast<long>(door_connect_speed),
+              door_com_port, door_node);
+  door_printf("irq=%d|local=%d|location=%s|phone=%s|ec=%d|bbs=%s|sysop=%s|locked=%ld\n", door_irq,
+              door_local ? 1 : 0, door_location.c_str(), door_phone.c_str(),
+              door_error_correcting ? 1 : 0, door_bbs_name.c_str(), door_sysop_name.c_str(),
+              static_cast<long>(door_locked_speed));
+  while (true) {
+    door_printf("[TL: %d] ", door_time_left());
+    const int key = door_getch();
+    switch (key) {
+      case 'q':
+        door_puts("bye\n");
+        door_exit(0);
+      case 'g': {
+        door_puts("line? ");
+        const std::string line = door_gets(21);
+        door_puts("got<" + line + ">\n");
+        break;
+      }
+      case 'r': {
+        door_puts("command? ");
+        const std::string line = door_gets(200);
+        const int status = door_run_command(line);
+        door_printf("status=%d\n", status);
+        break;
+      }
+      case 'x': {
+        int column = 0, row = 0;
+        door_get_xy(column, row);
+        door_printf("xy=%d,%d\n", column, row);
+        break;
+      }
+      case 'c':
+        door_set_color(14, 1);
+        door_clear_screen();
+        door_puts("cleared\n");
+        break;
+      case 'f':
+        door_show_file("show.txt");
+        door_puts("shown\n");
+        break;
+      case 'h':
+        door_puts("high\xFF\xFE\n");
+        break;
+      default:
+        door_printf("key=%d\n", key);
+        break;
+    }
+  }
+}

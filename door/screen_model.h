@@ -1,0 +1,65 @@
+// The kit's own picture of the caller's 80 x 25 screen: every byte sent to
+// the caller goes through feed(), escape sequences included, so the cursor
+// position, the colours and the characters are known without ever asking the
+// terminal. The chat screen and the screen after the sysop's shell are drawn
+// back from it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// PC colour numbers: foreground 0-15 (8 and up bright), background 0-15 (8
+// and up blinking). The ANSI sequence that selects them, bright as bold.
+std::string ansi_color_sequence(int foreground, int background);
+
+class ScreenModel {
+ public:
+  static constexpr int kColumns = 80;
+  static constexpr int kRows = 25;
+
+  struct Cell {
+    uint8_t character = ' ';
+    uint8_t attribute = 0x07;  // background * 16 + foreground
+    bool operator==(const Cell&) const = default;
+  };
+
+  // `rows`: how many rows the caller's part of the screen has; the rows below
+  // it (the local status line) are never written.
+  explicit ScreenModel(int rows = kRows);
+
+  void feed(std::string_view bytes);
+  void clear();
+
+  int column() const { return column_; }  // 1-80
+  int row() const { return row_; }        // 1-rows
+  int rows() const { return rows_; }
+  uint8_t attribute() const { return attribute_; }
+  const Cell& cell(int column, int row) const { return cells_[row - 1][column - 1]; }
+
+  // The bytes that put this screen back on an ANSI terminal: every cell, in
+  // its colours when `colours`, then the cursor and the current colour.
+  std::string redraw(bool colours) const;
+
+ private:
+  void put_character(uint8_t character);
+  void line_feed();
+  void control(uint8_t byte);
+  void finish_sequence(uint8_t final_byte);
+  void select_graphic_rendition();
+  void erase(int from_column, int from_row, int to_column, int to_row);
+  int parameter(size_t index, int fallback) const;
+
+  enum class State { text, escape, csi };
+  std::array<std::array<Cell, kColumns>, kRows> cells_;
+  int rows_;
+  int column_ = 1;
+  int row_ = 1;
+  bool wrap_pending_ = false;
+  uint8_t attribute_ = 0x07;
+  int saved_column_ = 1;
+  int saved_row_ = 1;
+  State state_ = State::text;
+  std::string parameters_;
+};

@@ -1,0 +1,109 @@
+#include "door/screen_model.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string row_text(const ScreenModel& screen, int row) {
+  std::string text;
+  for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+    text.push_back(static_cast<char>(screen.cell(column, row).character));
+  }
+  return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(AnsiColor, PcColoursBecomeAnsiWithBrightAsBold) {
+  EXPECT_EQ(ansi_color_sequence(7, 0), "\033[0;37;40m");
+  EXPECT_EQ(ansi_color_sequence(14, 0), "\033[0;1;33;40m");    // yellow: bright brown
+  EXPECT_EQ(ansi_color_sequence(1, 4), "\033[0;34;41m");       // blue on red
+  EXPECT_EQ(ansi_color_sequence(12, 9), "\033[0;1;5;31;44m");  // light red, blinking on blue
+  EXPECT_EQ(ansi_color_sequence(3, 6), "\033[0;36;43m");       // cyan on brown
+}
+
+TEST(ScreenModel, FollowsTextControlsAndSequences) {
+  struct Case {
+    std::string bytes;
+    int column;
+    int row;
+  };
+  const Case cases[] = {
+      {"abc", 4, 1},
+      {"abc\n\r", 1, 2},
+      {"abc\n", 4, 2},  // LF alone keeps the column
+      {"abc\b\b", 2, 1},
+      {"\b", 1, 1},
+      {"\033[10;20H", 20, 10},
+      {"\033[H", 1, 1},
+      {"\033[5H", 1, 5},
+      {"\033[99;99H", 80, 25},
+      {"\033[10;20H\033[3A\033[2D", 18, 7},
+      {"\033[10;20H\033[B\033[C", 21, 11},
+      {"\033[10;20H\033[s\033[H\033[u", 20, 10},
+      {"\033[10;20H\033[2J", 1, 1},
+      {"x\f", 1, 1},
+      {"a\tb", 10, 1},
+      {std::string(80, 'x'), 80, 1},  // the wrap waits for the next character
+      {std::string(81, 'x'), 2, 2},
+      {std::string(80, 'x') + "\r\n", 1, 2},
+  };
+  for (const Case& c : cases) {
+    ScreenModel screen;
+    screen.feed(c.bytes);
+    EXPECT_EQ(screen.column(), c.column) << c.bytes;
+    EXPECT_EQ(screen.row(), c.row) << c.bytes;
+  }
+}
+
+TEST(ScreenModel, KeepsCharactersAndColours) {
+  ScreenModel screen;
+  screen.feed("\033[0;1;33;40mHi\033[0;34;47m\333");
+  EXPECT_EQ(screen.cell(1, 1).character, 'H');
+  EXPECT_EQ(screen.cell(1, 1).attribute, 0x0E);  // yellow on black
+  EXPECT_EQ(screen.cell(3, 1).character, 0xDB);
+  EXPECT_EQ(screen.cell(3, 1).attribute, 0x71);  // blue on light grey
+  screen.feed("\033[0m");
+  EXPECT_EQ(screen.attribute(), 0x07);
+  screen.feed("\033[1;31m\033[0m");  // reset after bold red: light grey again
+  EXPECT_EQ(screen.attribute(), 0x07);
+  screen.feed("\033[1;31m\033[22m");
+  EXPECT_EQ(screen.attribute(), 0x04);
+}
+
+TEST(ScreenModel, ScrollsWithinItsRows) {
+  ScreenModel screen(23);
+  for (int line = 1; line <= 24; ++line) {
+    screen.feed("line " + std::to_string(line) + "\n\r");
+  }
+  EXPECT_EQ(screen.row(), 23);
+  EXPECT_EQ(row_text(screen, 1), "line 3");
+  EXPECT_EQ(row_text(screen, 22), "line 24");
+  EXPECT_EQ(row_text(screen, 23), "");
+  screen.feed("\033[25;1H");  // the status line rows are not the caller's
+  EXPECT_EQ(screen.row(), 23);
+}
+
+TEST(ScreenModel, ErasesLinesAndScreens) {
+  ScreenModel screen;
+  screen.feed("abcdef\033[1;3H\033[K");
+  EXPECT_EQ(row_text(screen, 1), "ab");
+  screen.feed("\033[2;1Hsecond\033[1;1H\033[2J");
+  EXPECT_EQ(row_text(screen, 2), "");
+}
+
+TEST(ScreenModel, RedrawPutsTheScreenBack) {
+  ScreenModel screen(23);
+  screen.feed("\033[0;1;32;40mGreen\n\r\033[0;37;40mgrey");
+  ScreenModel copy(23);
+  copy.feed("rubbish everywhere\033[12;40Hmore");
+  copy.feed(screen.redraw(true));
+  for (int row = 1; row <= 23; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      EXPECT_EQ(copy.cell(column, row), screen.cell(column, row)) << column << "," << row;
+    }
+  }
+  EXPECT_EQ(copy.column(), 5);
+  EXPECT_EQ(copy.row(), 2);
+  EXPECT_EQ(copy.attribute(), 0x07);
+}
+
+}  // namespace

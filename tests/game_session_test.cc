@@ -399,6 +399,47 @@ TEST_F(GameSessionTest, AliasTakenUpToColourCodesAndCaseIsRefused) {
   EXPECT_EQ(pilot->torpedos_left, 4);
 }
 
+TEST_F(GameSessionTest, MainMenuShowsTopGunsAndInstructionsAndAsksBeforeQuitting) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  ASSERT_TRUE(game.write_pilot(1, jane_as_ace()));
+  Session s;
+  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(s.expect("You have been on today Ace."));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+
+  s.type("T");  // the reset's topguns.dat: its title and rule
+  ASSERT_TRUE(s.expect("Top Guns\n~~~~~~~~~~~~~~"));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+
+  s.type("I");  // the shipped instructions, stopped at the first screen
+  ASSERT_TRUE(s.expect("VOIDRAKE - HOW TO PLAY"));
+  ASSERT_TRUE(s.expect("<S>top, <N>onstop or <ENTER> for more? "));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("YOUR DAY")));
+  s.type("S");
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("YOUR DAY")));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Voidrake - Main Menu"));
+  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
+  s.type("N");
+  ASSERT_TRUE(s.expect("No"));
+  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("Thanks")));
+  s.type("?");
+  ASSERT_TRUE(s.expect("Voidrake - Main Menu"));
+  ASSERT_TRUE(quit_from_main_menu(s, "Ace"));
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
 constexpr const char* kNewsHeader =
     "                                      ^KNEWS\r\n"
     "^J+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+";

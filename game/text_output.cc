@@ -162,15 +162,9 @@ void show_paged_file(const std::string& name) {
   }
 }
 
-void show_help_section(const std::string& name) {
-  door_clear_screen();
-  std::string contents;
-  RecordStatus status = read_text_file("menu.dat", contents);
-  if (status != RecordStatus::ok) {
-    report_file_trouble(status, "menu.dat");
-    return;
-  }
-  TextLineReader reader(std::move(contents));
+std::vector<std::string> help_section_lines(std::string menu_contents, std::string_view name) {
+  TextLineReader reader(std::move(menu_contents));
+  std::vector<std::string> lines;
   std::string line;
   bool found = false;
   while (reader.read_line(101, line)) {
@@ -180,23 +174,31 @@ void show_help_section(const std::string& name) {
     }
   }
   if (!found) {
-    return;
+    return lines;
   }
   while (reader.read_line(100, line)) {
     if (std::string_view(line).starts_with("*&")) {
       break;
     }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void show_help_section(const std::string& name) {
+  door_clear_screen();
+  std::string contents;
+  RecordStatus status = read_text_file("menu.dat", contents);
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, "menu.dat");
+    return;
+  }
+  for (const std::string& line : help_section_lines(std::move(contents), name)) {
     print_coded(line);
   }
 }
 
-void print_file_line(const std::string& name, int line_number) {
-  std::string contents;
-  RecordStatus status = read_text_file(name, contents);
-  if (status != RecordStatus::ok) {
-    report_file_trouble(status, name);
-    return;
-  }
+std::string file_line(std::string contents, int line_number) {
   TextLineReader reader(std::move(contents));
   std::string line;
   std::string last;
@@ -206,7 +208,17 @@ void print_file_line(const std::string& name, int line_number) {
     }
     last = line;
   }
-  print_coded(last);
+  return last;
+}
+
+void print_file_line(const std::string& name, int line_number) {
+  std::string contents;
+  RecordStatus status = read_text_file(name, contents);
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, name);
+    return;
+  }
+  print_coded(file_line(std::move(contents), line_number));
 }
 
 std::string code_filler(std::string_view text) {

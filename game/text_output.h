@@ -54,6 +54,12 @@ struct CodedSink {
 };
 void expand_coded(std::string_view text, const CodedSink& sink);
 
+// The reading rules of show_help_section and print_file_line, on text
+// already read: the lines of a section (at most 99 characters a read), and
+// line n of a text (at most 119 characters a read; the last when shorter).
+std::vector<std::string> help_section_lines(std::string menu_contents, std::string_view name);
+std::string file_line(std::string contents, int line_number);
+
 // The escape-sequence replay of play_ansi_screen as a pure parser: picture
 // bytes in, the kit calls to make out. Cursor moves are relative to wherever
 // the kit's cursor is when the action runs.

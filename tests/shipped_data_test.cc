@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -57,6 +58,20 @@ size_t shown_width(const std::string& line) {
     }
   }
   return width;
+}
+
+// Every ^ starts a colour code (A to P) and every @ a macro the printer
+// knows; anything else would show as stray characters or vanish.
+void expect_only_known_codes(const std::string& line) {
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '^') {
+      EXPECT_TRUE(i + 1 < line.size() && line[i + 1] >= 'A' && line[i + 1] <= 'P') << line;
+    } else if (line[i] == '@') {
+      EXPECT_TRUE(i + 1 < line.size() &&
+                  std::string_view("1adef").find(line[i + 1]) != std::string_view::npos)
+          << line;
+    }
+  }
 }
 
 TEST(ShippedDataTest, TextFilesEndEveryLineWithCrLf) {
@@ -110,6 +125,7 @@ TEST(ShippedDataTest, MenuHasEverySectionAndEachFitsTheScreen) {
       // Read 99 characters at a time: a longer line would be cut in two.
       EXPECT_LT(lines[i].size() + 1, 99u) << lines[i];
       EXPECT_LE(shown_width(lines[i]), 79u) << lines[i];
+      expect_only_known_codes(lines[i]);
     }
   }
 }
@@ -123,6 +139,7 @@ TEST(ShippedDataTest, TauntCountMatchesItsLines) {
   EXPECT_EQ(static_cast<size_t>(count), lines.size() - 1);
   for (size_t i = 1; i < lines.size(); ++i) {
     EXPECT_LE(lines[i].size() + 1, 119u) << lines[i];
+    expect_only_known_codes(lines[i]);
   }
 }
 

@@ -22,7 +22,8 @@ bool check_data_files() {
   for (const char* name : kDataFiles) {
     LockedFile file;
     // A file another node is writing at this moment is there all the same.
-    RecordStatus status = file.open(name, O_RDONLY, LockMode::shared);
+    RecordStatus status =
+        file_exists(name) ? file.open(name, O_RDONLY, LockMode::shared) : RecordStatus::missing;
     if (status != RecordStatus::ok && status != RecordStatus::busy) {
       print_coded("^EFile ^P");
       print_coded(name);

@@ -1,0 +1,689 @@
+// The kit in processes of its own: door_probe (a door on the kit alone) is
+// started on a pseudo-terminal, on pipes or on a loopback TCP connection, in
+// a fresh directory with the files a BBS would leave there.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+using session::SessionOptions;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::string kProbe = DOOR_PROBE_PROGRAM;
+
+std::string crlf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') {
+      out += '\r';
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string config(const std::string& type, const std::string& drop_path) {
+  return crlf(type + "\n" + drop_path + "\nStarport BBS\nJohn Smith\n38400\n");
+}
+
+// A DOOR.SYS as BBS software writes it: 52 lines. Port, speed, minutes and
+// the graphics line are what the tests vary.
+std::string door_sys(const std::string& port = "COM2:", int speed = 14400, int minutes = 90,
+                     const std::string& graphics = "GR") {
+  std::vector<std::string> lines = {port,
+                                    std::to_string(speed),
+                                    "8",
+                                    "3",
+                                    "19200",
+                                    "Y",
+                                    "Y",
+                                    "Y",
+                                    "Y",
+                                    "JANE DOE",
+                                    "Springfield, IL",
+                                    "217-555-0100",
+                                    "217-555-0199",
+                                    "SECRET",
+                                    "110",
+                                    "42",
+                                    "12/20/26",
+                                    std::to_string(minutes * 60),
+                                    std::to_string(minutes),
+                                    graphics,
+                                    "23",
+                                    "Y",
+                                    "1,2,3",
+                                    "1",
+                                    "12/31/99",
+                                    "17",
+                                    "Z",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "9999",
+                                    "01/01/70",
+                                    "C:\\BBS\\MAIN",
+                                    "C:\\BBS\\GEN",
+                                    "John Smith",
+                                    "Janey",
+                                    "00:05",
+                                    "Y",
+                                    "N",
+                                    "Y",
+                                    "7",
+                                    "0",
+                                    "12/20/26",
+                                    "10:15",
+                                    "10:15",
+                                    "32768",
+                                    "0",
+                                    "0",
+                                    "0",
+                                    "Hello",
+                                    "0",
+                                    "0"};
+  std::string text;
+  for (const auto& line : lines) {
+    text += line + "\n";
+  }
+  return crlf(text);
+}
+
+std::string door32_sys(int comm_type, int handle, int minutes = 45) {
+  return crlf(std::to_string(comm_type) + "\n" + std::to_string(handle) +
+              "\n38400\nStarport BBS 2.0\n17\nJane Doe\nJaney\n30\n" + std::to_string(minutes) +
+              "\n1\n2\n");
+}
+
+class DoorProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(game.create_empty()) << game.error(); }
+
+  bool start(Session& s, const std::vector<std::string>& arguments,
+             const SessionOptions& options = {}) {
+    std::vector<std::string> command = {kProbe};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return s.start(game.path(), command, options);
+  }
+
+  // A local logon up to the probe's first key wait.
+  bool local_logon(Session& s, const SessionOptions& options = {}) {
+    if (!game.write_file("door.cfg", config("GAP", "."))) {
+      return false;
+    }
+    if (!start(s, {"door.cfg", "LOCAL"}, options) || !s.expect("\u25a0 Local Logon\n") ||
+        !s.expect("\u25a0 Please enter your name: ")) {
+      return false;
+    }
+    s.type_line("   ");  // blank: asked again
+    if (!s.expect("\u25a0 Please enter your name: ")) {
+      return false;
+    }
+    s.type_line("Jane Doe");
+    return s.expect("name=Jane Doe|alias=Jane Doe|ansi=1|security=0|minutes=60|speed=0|port=0|") &&
+           s.expect("local=1|") && s.expect("[TL: 60] ");
+  }
+
+  GameDirectory game;
+};
+
+TEST_F(DoorProcessTest, StartUpErrorsGoToStandardErrorWithExitCodeOne) {
+  std::string short_door_sys = door_sys();
+  short_door_sys.resize(short_door_sys.find("Janey"));  // 35 lines
+  struct Case {
+    const char* label;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no arguments", {}, {}, "\u25a0 ERROR: Config file name not specified on command line!"},
+      {"no such file", {}, {"nothere.cfg"}, "\u25a0 ERROR: Unable to open file: NOTHERE.CFG!"},
+      {"four lines, even for LOCAL",
+       {{"door.cfg", crlf("GAP\n.\nStarport BBS\nJohn Smith\n")}},
+       {"door.cfg", "local"},
+       "\u25a0 Error reading file: DOOR.CFG!"},
+      {"unknown type",
+       {{"door.cfg", config("maximus", ".")}},
+       {"door.cfg"},
+       "\u25a0 Invalid BBS type MAXIMUS!"},
+      {"no drop file",
+       {{"door.cfg", config("GAP", "node1")}},
+       {"door.cfg"},
+       "\u25a0 ERROR: node1/DOOR.SYS not found!"},
+      {"drop file that cannot be read",
+       {{"door.cfg", config("GAP", ".")}, {"door.sys/keep", ""}},
+       {"door.cfg"},
+       "\u25a0 ERROR opening file: ./DOOR.SYS!"},
+      {"drop file too short",
+       {{"door.cfg", config("GAP", ".")}, {"DOOR.SYS", short_door_sys}},
+       {"door.cfg"},
+       "\u25a0 Error reading file: ./DOOR.SYS!"},
+      {"PCBOARD.SYS shorter than its record",
+       {{"door.cfg", config("PCB", ".")},
+        {"PCBOARD.SYS", std::string(127, ' ')},
+        {"USERS", std::string(400, ' ')}},
+       {"door.cfg"},
+       "\u25a0 Error reading file: ./PCBOARD.SYS!"},
+      {"no USERS",
+       {{"door.cfg", config("PCB", ".")}, {"PCBOARD.SYS", std::string(128, ' ')}},
+       {"door.cfg"},
+       "\u25a0 ERROR: ./USERS not found!"},
+      {"IRQ 16",
+       {{"door.cfg", config("GAP", ".")}, {"DOOR.SYS", door_sys()}},
+       {"door.cfg", "16"},
+       "\u25a0 ERROR: Invalid Nonstandard IRQ!"},
+      {"IRQ not a number",
+       {{"door.cfg", config("GAP", ".")}, {"DOOR.SYS", door_sys()}},
+       {"door.cfg", "fast"},
+       "\u25a0 ERROR: Invalid Nonstandard IRQ!"},
+      {"DOOR32.SYS naming a closed descriptor",
+       {{"door.cfg", config("DOOR32", ".")}, {"DOOR32.SYS", door32_sys(2, 97)}},
+       {"door.cfg"},
+       "\u25a0 ERROR: Line handle 97 of ./DOOR32.SYS is not open!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameDirectory directory;
+    ASSERT_TRUE(directory.create_empty());
+    for (const auto& [name, bytes] : c.files) {
+      if (name.find('/') != std::string::npos) {
+        ASSERT_EQ(mkdir(directory.file_path(name.substr(0, name.find('/'))).c_str(), 0755), 0);
+      }
+      ASSERT_TRUE(directory.write_file(name, bytes));
+    }
+    Session s;
+    std::vector<std::string> command = {kProbe};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    ASSERT_TRUE(s.start(directory.path(), command));
+    EXPECT_EQ(s.wait_exit(), 1);
+    // The message and nothing else: no colour, no clearing, no caller data.
+    std::string shown = s.output();
+    while (!shown.empty() && (shown.back() == '\n' || shown.back() == '\r')) {
+      shown.pop_back();
+    }
+    EXPECT_EQ(shown, c.message);
+  }
+}
+
+TEST_F(DoorProcessTest, DropFilesAreFoundInAnyCaseWithAnySeparator) {
+  ASSERT_EQ(mkdir(game.file_path("node1").c_str(), 0755), 0);
+  ASSERT_TRUE(game.write_file("node1/door.sys", door_sys()));
+  for (const std::string& drop_path :
+       std::vector<std::string>{"node1", "node1/", "node1\\", game.path() + "/node1"}) {
+    SCOPED_TRACE(drop_path);
+    ASSERT_TRUE(game.write_file("door.cfg", config("gap", drop_path)));
+    Session s;
+    ASSERT_TRUE(start(s, {"door.cfg", "7"}));
+    EXPECT_TRUE(
+        s.expect("name=JANE DOE|alias=Janey|ansi=1|security=110|minutes=90|speed=14400|port=2|"
+                 "node=3|irq=7|local=0|location=Springfield, IL|phone=217-555-0100|ec=0|"
+                 "bbs=Starport BBS|sysop=John Smith|locked=38400\n"));
+    EXPECT_TRUE(s.expect("[TL: 90] "));
+    s.type("q");
+    EXPECT_EQ(s.wait_exit(), 0);
+  }
+}
+
+TEST_F(DoorProcessTest, PcboardFilesAreReadAtTheirByteOffsets) {
+  std::string pcboard(128, ' ');
+  pcboard[11] = 'Y';
+  pcboard.replace(18, 5, "9600 ");
+  pcboard.replace(84, 8, "JANE DOE");
+  pcboard[109] = 75;  // minutes, little-endian
+  pcboard[110] = 0;
+  pcboard[111] = 4;
+  pcboard[125] = '1';
+  std::string users(400, ' ');
+  users[107] = 40;
+  users.replace(25, 14, "SPRINGFIELD IL");
+  users.replace(61, 12, "217-555-0100");
+  ASSERT_TRUE(game.write_file("pcboard.sys", pcboard));
+  ASSERT_TRUE(game.write_file("users", users + std::string(400, 'x')));  // a second record
+  ASSERT_TRUE(game.write_file("door.cfg", config("PCB", ".")));
+  Session s;
+  ASSERT_TRUE(start(s, {"door.cfg"}));
+  EXPECT_TRUE(
+      s.expect("name=JANE DOE|alias=JANE DOE|ansi=1|security=40|minutes=75|speed=9600|port=1|"
+               "node=4|irq=0|local=0|location=SPRINGFIELD IL|phone=217-555-0100|"));
+  s.type("q");
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(DoorProcessTest, ADoorSysOnComZeroIsALocalCall) {
+  ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys("COM0:", 14400)));
+  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  Session s;
+  ASSERT_TRUE(start(s, {"door.cfg"}));
+  EXPECT_TRUE(s.expect("speed=0|port=0|"));
+  EXPECT_TRUE(s.expect("local=1|"));
+  // A local call has the status line on the local screen.
+  EXPECT_TRUE(s.expect_screen("(LOCAL)"));
+  s.type("q");
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+// ---- a caller on a loopback TCP connection -------------------------------
+
+class Connection {
+ public:
+  // A connected pair on 127.0.0.1: `door_side` is inheritable, the test's
+  // own end is not.
+  bool open() {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener, 1) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      return false;
+    }
+    caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(caller, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+      return false;
+    }
+    door_side = accept(listener, nullptr, nullptr);
+    ::close(listener);
+    return door_side >= 0;
+  }
+  ~Connection() {
+    close_door_side();
+    hang_up();
+  }
+  void close_door_side() {
+    if (door_side >= 0) {
+      ::close(door_side);
+      door_side = -1;
+    }
+  }
+  void hang_up() {
+    if (caller >= 0) {
+      ::close(caller);
+      caller = -1;
+    }
+  }
+  void send(std::string_view bytes) {
+    ASSERT_EQ(::write(caller, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Reads until the raw bytes hold `text` after what earlier calls consumed.
+  bool expect(std::string_view text, int timeout_ms = 10000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (true) {
+      const size_t found = received.find(text, consumed);
+      if (found != std::string::npos) {
+        consumed = found + text.size();
+        return true;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          until - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        ADD_FAILURE() << "caller never saw: " << text << "\nafter: " << received.substr(consumed);
+        return false;
+      }
+      pollfd ready = {caller, POLLIN, 0};
+      if (poll(&ready, 1, static_cast<int>(left.count())) > 0) {
+        char bytes[4096];
+        const ssize_t got = ::read(caller, bytes, sizeof bytes);
+        if (got <= 0) {
+          ADD_FAILURE() << "line closed before: " << text;
+          return false;
+        }
+        received.append(bytes, static_cast<size_t>(got));
+      }
+    }
+  }
+
+  int door_side = -1;
+  int caller = -1;
+  std::string received;
+  size_t consumed = 0;
+};
+
+TEST_F(DoorProcessTest, Door32CallerOnATelnetSocket) {
+  Connection line;
+  ASSERT_TRUE(line.open());
+  ASSERT_TRUE(game.write_file("DOOR32.SYS", door32_sys(2, line.door_side)));
+  ASSERT_TRUE(game.write_file("door.cfg", config("DOOR32", ".")));
+  Session s;
+  ASSERT_TRUE(start(s, {"door.cfg"}));
+  line.close_door_side();
+  ASSERT_TRUE(
+      line.expect("name=Jane Doe|alias=Janey|ansi=1|security=30|minutes=45|speed=38400|"
+                  "port=1|node=2|irq=0|local=0|"));
+  ASSERT_TRUE(line.expect("[TL: 45] "));
+  // Negotiation in the middle of the keys is no key; CR LF and CR NUL are
+  // one Enter each.
+  line.send("\xFF\xFB\x1Fg");
+  ASSERT_TRUE(line.expect("line? "));
+  line.send(std::string("ab\xFF\xFA\x18\x00xterm\xFF\xF0", 13) + "c\r\n");
+  ASSERT_TRUE(line.expect("got<abc>\n\r[TL: 45] "));
+  line.send("g");
+  ASSERT_TRUE(line.expect("line? "));
+  line.send(std::string("xy\r\0", 4));
+  ASSERT_TRUE(line.expect("got<xy>\n\r[TL: 45] "));
+  line.send("x");
+  ASSERT_TRUE(line.expect("xy=10,"));
+  EXPECT_THAT(line.received, Not(HasSubstr("key=")));
+  // A 255 of the game's output travels doubled.
+  line.send("h");
+  ASSERT_TRUE(line.expect("high\xFF\xFF\xFE\n\r"));
+  // Nothing of the call reaches the local terminal.
+  s.settle(std::chrono::milliseconds(100));
+  EXPECT_THAT(s.output(), Not(HasSubstr("high")));
+  // The caller hangs up at the prompt: the program ends by itself.
+  line.hang_up();
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(DoorProcessTest, Door32CallerHangsUpInTheMiddleOfALine) {
+  Connection line;
+  ASSERT_TRUE(line.open());
+  ASSERT_TRUE(game.write_file("door32.sys", door32_sys(2, line.door_side)));
+  ASSERT_TRUE(game.write_file("door.cfg", config("DOOR32", ".")));
+  Session s;
+  ASSERT_TRUE(start(s, {"door.cfg"}));
+  line.close_door_side();
+  ASSERT_TRUE(line.expect("[TL: 45] "));
+  line.send("ghalf a li");
+  ASSERT_TRUE(line.expect("half a li"));
+  line.hang_up();
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_THAT(s.output(), Not(HasSubstr("got<")));
+}
+
+// ---- a caller on standard input/output that is no terminal ------------------
+
+struct PipedDoor {
+  pid_t pid = -1;
+  int to_door = -1;
+  int from_door = -1;
+  std::string received;
+
+  bool start(const std::string& directory, const std::vector<std::string>& command) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+      return false;
+    }
+    pid = fork();
+    if (pid == 0) {
+      dup2(in[0], STDIN_FILENO);
+      dup2(out[1], STDOUT_FILENO);
+      if (chdir(directory.c_str()) != 0) {
+        _exit(126);
+      }
+      std::vector<char*> argv;
+      for (const auto& argument : command) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+      }
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    to_door = in[1];
+    from_door = out[0];
+    return pid > 0;
+  }
+  bool expect(std::string_view text) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (received.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > until) {
+        ADD_FAILURE() << "never saw " << text << " in " << received;
+        return false;
+      }
+      pollfd ready = {from_door, POLLIN, 0};
+      if (poll(&ready, 1, 100) > 0) {
+        char bytes[4096];
+        const ssize_t got = ::read(from_door, bytes, sizeof bytes);
+        if (got <= 0) {
+          return received.find(text) != std::string::npos;
+        }
+        received.append(bytes, static_cast<size_t>(got));
+      }
+    }
+    return true;
+  }
+  // The exit code, or -1 when the door did not end by itself in time.
+  int wait_exit() {
+    for (int tries = 0; tries < 1000; ++tries) {
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) {
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return -1;
+  }
+  ~PipedDoor() {
+    if (to_door >= 0) {
+      ::close(to_door);
+    }
+    if (from_door >= 0) {
+      ::close(from_door);
+    }
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+TEST_F(DoorProcessTest, CarrierLossOnStandardInputOutputEndsTheCall) {
+  ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
+  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  enum class Loss { end_of_input, reader_gone, hang_up_signal };
+  for (Loss loss : {Loss::end_of_input, Loss::reader_gone, Loss::hang_up_signal}) {
+    SCOPED_TRACE(static_cast<int>(loss));
+    PipedDoor door;
+    ASSERT_TRUE(door.start(game.path(), {kProbe, "door.cfg"}));
+    ASSERT_TRUE(door.expect("[TL: 90] "));
+    ASSERT_EQ(::write(door.to_door, "g", 1), 1);
+    ASSERT_TRUE(door.expect("line? "));
+    if (loss == Loss::end_of_input) {
+      ::close(door.to_door);
+      door.to_door = -1;
+    } else if (loss == Loss::reader_gone) {
+      ::close(door.from_door);
+      door.from_door = -1;
+      // The next output finds nobody to read it.
+      ASSERT_EQ(::write(door.to_door, "abc", 3), 3);
+    } else {
+      kill(door.pid, SIGHUP);
+    }
+    EXPECT_EQ(door.wait_exit(), 0);
+  }
+}
+
+TEST_F(DoorProcessTest, ARemoteLineGetsTheBytesAsTheyAre) {
+  ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
+  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  PipedDoor door;
+  ASSERT_TRUE(door.start(game.path(), {kProbe, "door.cfg"}));
+  ASSERT_TRUE(door.expect("[TL: 90] "));
+  ASSERT_EQ(::write(door.to_door, "h", 1), 1);
+  ASSERT_TRUE(door.expect("high\xFF\xFE\n\r"));                    // CP437, no UTF-8, no doubling
+  EXPECT_EQ(door.received.find("\033[24;1H"), std::string::npos);  // no status line
+  ASSERT_EQ(::write(door.to_door, "q", 1), 1);
+  EXPECT_EQ(door.wait_exit(), 0);
+}
+
+// ---- the local console -----------------------------------------------------------
+
+TEST_F(DoorProcessTest, TypedLinesKeepPrintableCharactersOnly) {
+  Session s;
+  ASSERT_TRUE(local_logon(s));
+  s.type("g");
+  ASSERT_TRUE(s.expect("line? "));
+  // A control character, an escape sequence, a bell, a backspace, UTF-8.
+  s.type(
+      "a\x01"
+      "b\x1b[Ac\x07x\x7f\xc3\xb6"
+      "d\r");
+  ASSERT_TRUE(s.expect("got<abc\u00f6d>"));
+  s.type("g");
+  ASSERT_TRUE(s.expect("line? "));
+  s.type_line("abcdefghijklmnopqrstuvwxyz");  // room for 20
+  ASSERT_TRUE(s.expect("got<abcdefghijklmnopqrst>"));
+  s.type("q");
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(DoorProcessTest, StatusLineAndSysopKeys) {
+  SessionOptions options;
+  options.environment = {"SHELL=/bin/sh"};
+  Session s;
+  ASSERT_TRUE(local_logon(s, options));
+  const auto row = [&s](int number) { return s.screen().line(number - 1); };
+  ASSERT_TRUE(s.expect_screen("Time Left:  60"));
+  EXPECT_THAT(row(24), HasSubstr(" Jane Doe"));
+  EXPECT_THAT(row(24), HasSubstr("Door Probe"));
+  EXPECT_THAT(row(24), HasSubstr("Time On  :   0"));
+  EXPECT_THAT(row(25), HasSubstr("Security Level: 0"));
+  EXPECT_THAT(row(25), HasSubstr("[HOME] For Help    (LOCAL)       Time Left:  60"));
+
+  s.type(session::keys::kHome);
+  ASSERT_TRUE(s.expect_screen("[F6] Take 5 Minutes"));
+  EXPECT_THAT(row(24), HasSubstr("[ALT]+[D] Drop To DOS"));
+  EXPECT_THAT(row(25), HasSubstr("[F10] Chat Mode"));
+  s.type(session::keys::kHome);
+  ASSERT_TRUE(s.expect_screen("Time Left:  60"));
+
+  s.type(session::keys::kF7);
+  ASSERT_TRUE(s.expect_screen("Time Left:  65"));
+  s.type("x");  // the sysop's keys are no keys of the program
+  ASSERT_TRUE(s.expect("xy=10,"));
+  ASSERT_TRUE(s.expect("[TL: 65] "));
+  s.type(session::keys::kF6);
+  s.type(session::keys::kF6);
+  ASSERT_TRUE(s.expect_screen("Time Left:  55"));
+
+  // Chat: the screen gives way to the chat and comes back afterwards.
+  s.type(session::keys::kF10);
+  ASSERT_TRUE(s.expect_screen("[ Chat Mode ]"));
+  s.type("hello sysop");
+  ASSERT_TRUE(s.expect_screen("hello sysop"));
+  s.type(session::keys::kEscape);
+  ASSERT_TRUE(s.expect_screen("xy=10,"));
+  EXPECT_THAT(s.screen().text(), Not(HasSubstr("Chat Mode")));
+  EXPECT_THAT(s.screen().text(), HasSubstr("name=Jane Doe"));
+
+  // The shell, and the screen put back after it.
+  s.type(session::keys::kAltD);
+  ASSERT_TRUE(s.expect("Your sysop has dropped to DOS....."));
+  ASSERT_TRUE(s.expect("Type EXIT to return to the door....."));
+  s.type_line("echo in-the-$((40 + 2))-shell");
+  ASSERT_TRUE(s.expect("in-the-42-shell"));
+  s.type_line("exit");
+  ASSERT_TRUE(s.expect_screen("name=Jane Doe"));
+  EXPECT_THAT(s.screen().text(), Not(HasSubstr("Type EXIT")));
+  EXPECT_THAT(row(25), HasSubstr("Time Left:  55"));
+  // The keys work as before: the terminal is in the door's mode again.
+  s.type("x");
+  ASSERT_TRUE(s.expect("xy="));
+
+  s.type(session::keys::kF9);
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(DoorProcessTest, TimeTakenAwayEndsTheCallAtTheNextKeyWait) {
+  Session s;
+  ASSERT_TRUE(local_logon(s));
+  for (int i = 0; i < 12; ++i) {
+    s.type(session::keys::kF6);
+  }
+  ASSERT_TRUE(s.expect("\nSorry, your time has expired!\n"));
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(DoorProcessTest, IdleMinutesAreCountedAfreshAtEveryKeyWait) {
+  SessionOptions options;
+  options.faketime = session::running_clock("2026-12-22 10:00:00", 60);
+  Session s;
+  ASSERT_TRUE(local_logon(s, options));
+  // Two idle minutes (two real seconds), then a key: the call goes on.
+  ASSERT_TRUE(s.expect_screen("Time On  :   2"));
+  s.type("x");
+  ASSERT_TRUE(s.expect("xy="));
+  EXPECT_THAT(s.output(), Not(HasSubstr("expired")));
+  // Three more idle minutes in the next wait end it.
+  ASSERT_TRUE(s.expect("\nKeyboard input time has expired!\n"));
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(DoorProcessTest, TheTimeLimitHoldsPastMidnight) {
+  SessionOptions options;
+  options.faketime = session::running_clock("2026-12-22 23:59:30", 60);
+  ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys("COM0:", 0, 2)));
+  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  Session s;
+  ASSERT_TRUE(start(s, {"door.cfg"}, options));
+  ASSERT_TRUE(s.expect("[TL: 2] "));
+  ASSERT_TRUE(s.expect_screen("Time On  :   1"));  // past midnight now
+  s.type("x");
+  ASSERT_TRUE(s.expect("[TL: 1] "));
+  ASSERT_TRUE(s.expect("\nSorry, your time has expired!\n"));
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(DoorProcessTest, ExternalProgramsFindTheGameDirectoryAndTheCaller) {
+  ASSERT_TRUE(game.write_file("guess.bat", "#!/bin/sh\necho \"guess ran in $(pwd)\"\nexit 3\n"));
+  ASSERT_EQ(chmod(game.file_path("guess.bat").c_str(), 0755), 0);
+  Session s;
+  ASSERT_TRUE(local_logon(s));
+  s.type("r");
+  ASSERT_TRUE(s.expect("command? "));
+  s.type_line("echo \"config=$VOIDRAKE_DOOR_CONFIG local=$VOIDRAKE_LOCAL\"; guess.bat");
+  ASSERT_TRUE(s.expect("config=" + game.path() + "/door.cfg local=1"));
+  ASSERT_TRUE(s.expect("guess ran in " + game.path()));
+  ASSERT_TRUE(s.expect("status=3"));
+  s.type("r");
+  ASSERT_TRUE(s.expect("command? "));
+  s.type_line("exit 0");
+  ASSERT_TRUE(s.expect("status=0"));
+  s.type("q");
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(DoorProcessTest, TheTerminalIsRestoredWhenTheDoorIsStopped) {
+  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  for (const char* stop : {"kill -TERM $PPID", "kill -HUP $PPID"}) {
+    SCOPED_TRACE(stop);
+    Session s;
+    // The shell around the door shows the terminal's mode once it has ended.
+    ASSERT_TRUE(s.start(game.path(),
+                        {"/bin/sh", "-c", kProbe + " door.cfg LOCAL; stty -a | tr ' ' '\\n'"}));
+    ASSERT_TRUE(s.expect("Please enter your name: "));
+    s.type_line("Jane Doe");
+    ASSERT_TRUE(s.expect("[TL: 60] "));
+    s.type("r");
+    ASSERT_TRUE(s.expect("command? "));
+    s.type_line(stop);
+    ASSERT_TRUE(s.expect("\nicanon\n"));
+    EXPECT_TRUE(s.expect("\necho\n"));
+    EXPECT_EQ(s.wait_exit(), 0);
+  }
+}
+
+}  // namespace

@@ -137,6 +137,22 @@ bool ask_yes_no() {
   }
 }
 
+void page_text(std::string contents, const std::function<void(const std::string& read)>& print,
+               const std::function<bool()>& go_on) {
+  TextLineReader reader(std::move(contents));
+  std::string line;
+  int printed = 0;
+  while (reader.read_line(101, line)) {
+    print(line);
+    if (++printed == 20) {
+      if (!go_on()) {
+        return;
+      }
+      printed = 0;
+    }
+  }
+}
+
 void show_paged_file(const std::string& name) {
   door_clear_screen();
   std::string contents;
@@ -145,21 +161,14 @@ void show_paged_file(const std::string& name) {
     report_file_trouble(status, name);
     return;
   }
-  TextLineReader reader(std::move(contents));
-  std::string line;
-  int printed = 0;
-  while (reader.read_line(101, line)) {
-    print_coded(line);
-    if (++printed == 20) {
-      print_coded("\n^JPress A Key ^K@d^J. S=stop =>");
-      int key = upper_key(door_getch());
-      door_printf("\n");
-      if (key == 'S') {
-        break;
-      }
-      printed = 0;
-    }
-  }
+  page_text(
+      std::move(contents), [](const std::string& line) { print_coded(line); },
+      []() {
+        print_coded("\n^JPress A Key ^K@d^J. S=stop =>");
+        int key = upper_key(door_getch());
+        door_printf("\n");
+        return key != 'S';
+      });
 }
 
 std::vector<std::string> help_section_lines(std::string menu_contents, std::string_view name) {

@@ -54,6 +54,12 @@ struct CodedSink {
 };
 void expand_coded(std::string_view text, const CodedSink& sink);
 
+// The paging of show_paged_file on text already read: reads of at most 100
+// characters go to `print`; after every 20 of them `go_on` says whether the
+// display goes on.
+void page_text(std::string contents, const std::function<void(const std::string& read)>& print,
+               const std::function<bool()>& go_on);
+
 // The reading rules of show_help_section and print_file_line, on text
 // already read: the lines of a section (at most 99 characters a read), and
 // line n of a text (at most 119 characters a read; the last when shorter).

@@ -174,3 +174,33 @@ TEST(TextFileDisplays, FileLineIsTheNthOrTheLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a caller sees of a paged text: "L" for each read printed, "?" for
+// each prompt.
+std::string paging_of(int lines, const std::string& answers) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    text += "line\n";
+  }
+  std::string seen;
+  size_t answer = 0;
+  page_text(
+      text, [&](const std::string&) { seen += 'L'; },
+      [&]() {
+        seen += '?';
+        return answer < answers.size() && answers[answer++] == 'y';
+      });
+  return seen;
+}
+
+TEST(TextFileDisplays, PagesOfTwentyUntilTheCallerStops) {
+  const std::string twenty(20, 'L');
+  EXPECT_EQ(paging_of(45, "yy"), twenty + "?" + twenty + "?" + "LLLLL");
+  EXPECT_EQ(paging_of(45, "n"), twenty + "?");
+  EXPECT_EQ(paging_of(19, ""), std::string(19, 'L'));
+  EXPECT_EQ(paging_of(20, "y"), twenty + "?");
+}
+
+}  // namespace

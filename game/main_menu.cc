@@ -2,6 +2,7 @@
 
 #include "door/door.h"
 #include "game/menu_frame.h"
+#include "game/rebel_camp.h"
 #include "game/text_output.h"
 
 void main_menu() {
@@ -12,9 +13,10 @@ void main_menu() {
       case 'E':
       case '\r':
       case '\n':
+        rebel_camp();
       case 'P':
-        // The Rebel Camp and the pilot list join here when they are built;
-        // until then the menu line comes again.
+        // The pilot list joins here when it is built; until then the menu
+        // line comes again.
         break;
       case 'T':
         show_paged_file("topguns.dat");

@@ -533,3 +533,57 @@ TEST_F(GameSessionTest, EjectedPilotIsRescuedOnALaterDay) {
 }
 
 }  // namespace
+
+TEST_F(GameSessionTest, RebelCampShowsStatsAndNewsAndQuits) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  ASSERT_TRUE(game.write_pilot(1, jane_as_ace()));
+  Session s;
+  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+
+  s.type(session::keys::kEnter);  // Enter leads to the camp, like E
+  ASSERT_TRUE(s.expect("The Rebel Camp"));
+  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+
+  s.type("V");
+  ASSERT_TRUE(s.expect("Stats For Ace\n+=+"));
+  ASSERT_TRUE(s.expect("            Level: 1 " + std::string(30, ' ') + "Shields: 9/9\n"));
+  ASSERT_TRUE(s.expect("  Credits on Hand: 500"));
+  ASSERT_TRUE(s.expect("     Fighter Type: Dual-Gun "));
+  ASSERT_TRUE(s.expect("           Weapon: Laser"));
+  ASSERT_TRUE(s.expect("           Shield: Shield Level 1"));
+  ASSERT_TRUE(s.expect("     Space Fights: 25 " + std::string(23, ' ') + "Player Fights: 3\n"));
+  ASSERT_TRUE(s.expect("         Crystals: 0"));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("The Rebel Camp"));
+
+  s.type("D");
+  ASSERT_TRUE(s.expect("News (Today,Yesterday,Abort)"));
+  s.type("T");
+  ASSERT_TRUE(s.expect("NEWS\n+=+=+"));
+  ASSERT_TRUE(s.expect("The Rebel Federation is now taking applications for new pilots"));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("News (Today,Yesterday,Abort)"));
+  s.type("A");
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
+  s.type("N");
+  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("The Rebel Camp")));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_FALSE(game.read_pilot(1)->on_line);
+}

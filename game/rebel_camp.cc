@@ -1,0 +1,34 @@
+#include "game/rebel_camp.h"
+
+#include "game/menu_frame.h"
+#include "game/text_output.h"
+
+void rebel_camp() {
+  show_help_section("*&PLAY");
+  for (;;) {
+    print_coded("\n\n^FRebel Camp ^J(G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)");
+    switch (menu_prompt()) {
+      case 'Q':
+        // No comes back to the prompt without the help section.
+        quit_game(false);
+        break;
+      case 'V':
+        show_stats();
+        zap_key();
+        show_help_section("*&PLAY");
+        break;
+      case 'D':
+        view_news();
+        zap_key();
+        show_help_section("*&PLAY");
+        break;
+      case '?':
+        show_help_section("*&PLAY");
+        break;
+      default:
+        // The places behind G, C, L, F, S, R, E and the lists join here as
+        // they are built; until then their keys prompt again like any other.
+        break;
+    }
+  }
+}

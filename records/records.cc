@@ -7,24 +7,20 @@ namespace {
 // Field writers and readers over a fixed byte array. Every offset is spelled
 // out at the call so the code reads like the file layout.
 
-template <size_t N>
-void put_i8(std::array<uint8_t, N>& bytes, size_t offset, int8_t value) {
+void put_i8(uint8_t* bytes, size_t offset, int8_t value) {
   bytes[offset] = static_cast<uint8_t>(value);
 }
 
-template <size_t N>
-void put_u16(std::array<uint8_t, N>& bytes, size_t offset, uint16_t value) {
+void put_u16(uint8_t* bytes, size_t offset, uint16_t value) {
   bytes[offset] = static_cast<uint8_t>(value & 0xFF);
   bytes[offset + 1] = static_cast<uint8_t>(value >> 8);
 }
 
-template <size_t N>
-void put_i16(std::array<uint8_t, N>& bytes, size_t offset, int16_t value) {
+void put_i16(uint8_t* bytes, size_t offset, int16_t value) {
   put_u16(bytes, offset, static_cast<uint16_t>(value));
 }
 
-template <size_t N>
-void put_i32(std::array<uint8_t, N>& bytes, size_t offset, int32_t value) {
+void put_i32(uint8_t* bytes, size_t offset, int32_t value) {
   const uint32_t bits = static_cast<uint32_t>(value);
   for (size_t i = 0; i < 4; ++i) {
     bytes[offset + i] = static_cast<uint8_t>((bits >> (8 * i)) & 0xFF);
@@ -33,8 +29,7 @@ void put_i32(std::array<uint8_t, N>& bytes, size_t offset, int32_t value) {
 
 // Copies at most width - 1 characters and stops at an embedded NUL; the rest
 // of the field, its last byte included, stays zero.
-template <size_t N>
-void put_text(std::array<uint8_t, N>& bytes, size_t offset, size_t width, const std::string& text) {
+void put_text(uint8_t* bytes, size_t offset, size_t width, const std::string& text) {
   for (size_t i = 0; i < width; ++i) {
     bytes[offset + i] = 0;
   }
@@ -43,23 +38,19 @@ void put_text(std::array<uint8_t, N>& bytes, size_t offset, size_t width, const 
   }
 }
 
-template <size_t N>
-int8_t get_i8(const std::array<uint8_t, N>& bytes, size_t offset) {
+int8_t get_i8(const uint8_t* bytes, size_t offset) {
   return static_cast<int8_t>(bytes[offset]);
 }
 
-template <size_t N>
-uint16_t get_u16(const std::array<uint8_t, N>& bytes, size_t offset) {
+uint16_t get_u16(const uint8_t* bytes, size_t offset) {
   return static_cast<uint16_t>(bytes[offset] | (bytes[offset + 1] << 8));
 }
 
-template <size_t N>
-int16_t get_i16(const std::array<uint8_t, N>& bytes, size_t offset) {
+int16_t get_i16(const uint8_t* bytes, size_t offset) {
   return static_cast<int16_t>(get_u16(bytes, offset));
 }
 
-template <size_t N>
-int32_t get_i32(const std::array<uint8_t, N>& bytes, size_t offset) {
+int32_t get_i32(const uint8_t* bytes, size_t offset) {
   uint32_t bits = 0;
   for (size_t i = 0; i < 4; ++i) {
     bits |= static_cast<uint32_t>(bytes[offset + i]) << (8 * i);
@@ -70,8 +61,7 @@ int32_t get_i32(const std::array<uint8_t, N>& bytes, size_t offset) {
 // A field written by another program may lack its NUL; the text then ends at
 // width - 1 characters, as a writer of this layout would have cut it, and
 // nothing past the field is ever read.
-template <size_t N>
-std::string get_text(const std::array<uint8_t, N>& bytes, size_t offset, size_t width) {
+std::string get_text(const uint8_t* bytes, size_t offset, size_t width) {
   std::string text;
   for (size_t i = 0; i + 1 < width && bytes[offset + i] != 0; ++i) {
     text.push_back(static_cast<char>(bytes[offset + i]));
@@ -79,15 +69,13 @@ std::string get_text(const std::array<uint8_t, N>& bytes, size_t offset, size_t 
   return text;
 }
 
-template <size_t N>
-void put_date(std::array<uint8_t, N>& bytes, size_t offset, const RecordDate& date) {
+void put_date(uint8_t* bytes, size_t offset, const RecordDate& date) {
   put_i16(bytes, offset, date.year);
   put_i8(bytes, offset + 2, date.month);
   put_i8(bytes, offset + 3, date.day);
 }
 
-template <size_t N>
-RecordDate get_date(const std::array<uint8_t, N>& bytes, size_t offset) {
+RecordDate get_date(const uint8_t* bytes, size_t offset) {
   RecordDate date;
   date.year = get_i16(bytes, offset);
   date.month = get_i8(bytes, offset + 2);
@@ -153,177 +141,177 @@ void set_pilot_flags_word(PlayerRecord& record, uint16_t flags) {
 
 PlayerBytes encode_player(const PlayerRecord& record) {
   PlayerBytes bytes{};
-  put_text(bytes, 0, 21, record.bbs_name);
-  put_text(bytes, 21, 21, record.alias);
-  put_i32(bytes, 42, record.experience);
-  put_i16(bytes, 46, record.player_fights_left);
-  put_i16(bytes, 48, record.space_fights_left);
-  put_i16(bytes, 50, record.shields_max);
-  put_i16(bytes, 52, record.shields_left);
-  put_i16(bytes, 54, record.weapon_strength);
-  put_i32(bytes, 56, record.credits_on_hand);
-  put_i32(bytes, 60, record.credits_in_bank);
-  put_i8(bytes, 64, record.shield);
-  put_text(bytes, 65, 21, record.shield_name);
-  put_i8(bytes, 86, record.weapon);
-  put_text(bytes, 87, 21, record.weapon_name);
-  put_i16(bytes, 108, record.wins);
-  put_i16(bytes, 110, record.losses);
-  put_i16(bytes, 112, record.accuracy);
-  put_i16(bytes, 114, record.evasiveness);
-  put_i16(bytes, 116, record.shield_integrity);
-  put_i16(bytes, 118, record.torpedo_max);
-  put_i16(bytes, 120, record.torpedos_left);
-  put_i16(bytes, 122, record.ejections);
-  put_date(bytes, 124, record.last_on);
-  put_i16(bytes, 128, record.days_absent);
-  put_i8(bytes, 130, record.fuel_crystals);
+  put_text(bytes.data(), 0, 21, record.bbs_name);
+  put_text(bytes.data(), 21, 21, record.alias);
+  put_i32(bytes.data(), 42, record.experience);
+  put_i16(bytes.data(), 46, record.player_fights_left);
+  put_i16(bytes.data(), 48, record.space_fights_left);
+  put_i16(bytes.data(), 50, record.shields_max);
+  put_i16(bytes.data(), 52, record.shields_left);
+  put_i16(bytes.data(), 54, record.weapon_strength);
+  put_i32(bytes.data(), 56, record.credits_on_hand);
+  put_i32(bytes.data(), 60, record.credits_in_bank);
+  put_i8(bytes.data(), 64, record.shield);
+  put_text(bytes.data(), 65, 21, record.shield_name);
+  put_i8(bytes.data(), 86, record.weapon);
+  put_text(bytes.data(), 87, 21, record.weapon_name);
+  put_i16(bytes.data(), 108, record.wins);
+  put_i16(bytes.data(), 110, record.losses);
+  put_i16(bytes.data(), 112, record.accuracy);
+  put_i16(bytes.data(), 114, record.evasiveness);
+  put_i16(bytes.data(), 116, record.shield_integrity);
+  put_i16(bytes.data(), 118, record.torpedo_max);
+  put_i16(bytes.data(), 120, record.torpedos_left);
+  put_i16(bytes.data(), 122, record.ejections);
+  put_date(bytes.data(), 124, record.last_on);
+  put_i16(bytes.data(), 128, record.days_absent);
+  put_i8(bytes.data(), 130, record.fuel_crystals);
   // 131-143: reserved text, left empty.
-  put_u16(bytes, 144, pilot_flags_word(record));
+  put_u16(bytes.data(), 144, pilot_flags_word(record));
   // 146-147: reserved, left zero.
   return bytes;
 }
 
 PlayerRecord decode_player(const PlayerBytes& bytes) {
   PlayerRecord record;
-  record.bbs_name = get_text(bytes, 0, 21);
-  record.alias = get_text(bytes, 21, 21);
-  record.experience = get_i32(bytes, 42);
-  record.player_fights_left = get_i16(bytes, 46);
-  record.space_fights_left = get_i16(bytes, 48);
-  record.shields_max = get_i16(bytes, 50);
-  record.shields_left = get_i16(bytes, 52);
-  record.weapon_strength = get_i16(bytes, 54);
-  record.credits_on_hand = get_i32(bytes, 56);
-  record.credits_in_bank = get_i32(bytes, 60);
-  record.shield = get_i8(bytes, 64);
-  record.shield_name = get_text(bytes, 65, 21);
-  record.weapon = get_i8(bytes, 86);
-  record.weapon_name = get_text(bytes, 87, 21);
-  record.wins = get_i16(bytes, 108);
-  record.losses = get_i16(bytes, 110);
-  record.accuracy = get_i16(bytes, 112);
-  record.evasiveness = get_i16(bytes, 114);
-  record.shield_integrity = get_i16(bytes, 116);
-  record.torpedo_max = get_i16(bytes, 118);
-  record.torpedos_left = get_i16(bytes, 120);
-  record.ejections = get_i16(bytes, 122);
-  record.last_on = get_date(bytes, 124);
-  record.days_absent = get_i16(bytes, 128);
-  record.fuel_crystals = get_i8(bytes, 130);
-  set_pilot_flags_word(record, get_u16(bytes, 144));
+  record.bbs_name = get_text(bytes.data(), 0, 21);
+  record.alias = get_text(bytes.data(), 21, 21);
+  record.experience = get_i32(bytes.data(), 42);
+  record.player_fights_left = get_i16(bytes.data(), 46);
+  record.space_fights_left = get_i16(bytes.data(), 48);
+  record.shields_max = get_i16(bytes.data(), 50);
+  record.shields_left = get_i16(bytes.data(), 52);
+  record.weapon_strength = get_i16(bytes.data(), 54);
+  record.credits_on_hand = get_i32(bytes.data(), 56);
+  record.credits_in_bank = get_i32(bytes.data(), 60);
+  record.shield = get_i8(bytes.data(), 64);
+  record.shield_name = get_text(bytes.data(), 65, 21);
+  record.weapon = get_i8(bytes.data(), 86);
+  record.weapon_name = get_text(bytes.data(), 87, 21);
+  record.wins = get_i16(bytes.data(), 108);
+  record.losses = get_i16(bytes.data(), 110);
+  record.accuracy = get_i16(bytes.data(), 112);
+  record.evasiveness = get_i16(bytes.data(), 114);
+  record.shield_integrity = get_i16(bytes.data(), 116);
+  record.torpedo_max = get_i16(bytes.data(), 118);
+  record.torpedos_left = get_i16(bytes.data(), 120);
+  record.ejections = get_i16(bytes.data(), 122);
+  record.last_on = get_date(bytes.data(), 124);
+  record.days_absent = get_i16(bytes.data(), 128);
+  record.fuel_crystals = get_i8(bytes.data(), 130);
+  set_pilot_flags_word(record, get_u16(bytes.data(), 144));
   return record;
 }
 
 EnemyBytes encode_enemy(const EnemyRecord& record) {
   EnemyBytes bytes{};
-  put_text(bytes, 0, 21, record.name);
-  put_text(bytes, 21, 21, record.ship_name);
-  put_text(bytes, 42, 11, record.species);
-  put_i8(bytes, 53, record.gender);
-  put_i16(bytes, 54, record.weapon_count);
-  put_i16(bytes, 56, record.shields);
-  put_i16(bytes, 58, record.accuracy);
-  put_i16(bytes, 60, record.evasiveness);
-  put_i16(bytes, 62, record.weapon_strength);
-  put_i16(bytes, 64, record.shield_integrity);
-  put_i16(bytes, 66, record.experience);
-  put_i32(bytes, 68, record.credits);
+  put_text(bytes.data(), 0, 21, record.name);
+  put_text(bytes.data(), 21, 21, record.ship_name);
+  put_text(bytes.data(), 42, 11, record.species);
+  put_i8(bytes.data(), 53, record.gender);
+  put_i16(bytes.data(), 54, record.weapon_count);
+  put_i16(bytes.data(), 56, record.shields);
+  put_i16(bytes.data(), 58, record.accuracy);
+  put_i16(bytes.data(), 60, record.evasiveness);
+  put_i16(bytes.data(), 62, record.weapon_strength);
+  put_i16(bytes.data(), 64, record.shield_integrity);
+  put_i16(bytes.data(), 66, record.experience);
+  put_i32(bytes.data(), 68, record.credits);
   // 72-84: reserved text, left empty.
   return bytes;
 }
 
 EnemyRecord decode_enemy(const EnemyBytes& bytes) {
   EnemyRecord record;
-  record.name = get_text(bytes, 0, 21);
-  record.ship_name = get_text(bytes, 21, 21);
-  record.species = get_text(bytes, 42, 11);
-  record.gender = get_i8(bytes, 53);
-  record.weapon_count = get_i16(bytes, 54);
-  record.shields = get_i16(bytes, 56);
-  record.accuracy = get_i16(bytes, 58);
-  record.evasiveness = get_i16(bytes, 60);
-  record.weapon_strength = get_i16(bytes, 62);
-  record.shield_integrity = get_i16(bytes, 64);
-  record.experience = get_i16(bytes, 66);
-  record.credits = get_i32(bytes, 68);
+  record.name = get_text(bytes.data(), 0, 21);
+  record.ship_name = get_text(bytes.data(), 21, 21);
+  record.species = get_text(bytes.data(), 42, 11);
+  record.gender = get_i8(bytes.data(), 53);
+  record.weapon_count = get_i16(bytes.data(), 54);
+  record.shields = get_i16(bytes.data(), 56);
+  record.accuracy = get_i16(bytes.data(), 58);
+  record.evasiveness = get_i16(bytes.data(), 60);
+  record.weapon_strength = get_i16(bytes.data(), 62);
+  record.shield_integrity = get_i16(bytes.data(), 64);
+  record.experience = get_i16(bytes.data(), 66);
+  record.credits = get_i32(bytes.data(), 68);
   return record;
 }
 
 WeaponBytes encode_weapon(const WeaponRecord& record) {
   WeaponBytes bytes{};
-  put_text(bytes, 0, 21, record.name);
-  put_i16(bytes, 21, record.strength);
-  put_i16(bytes, 23, record.accuracy);
-  put_i32(bytes, 25, record.cost);
+  put_text(bytes.data(), 0, 21, record.name);
+  put_i16(bytes.data(), 21, record.strength);
+  put_i16(bytes.data(), 23, record.accuracy);
+  put_i32(bytes.data(), 25, record.cost);
   return bytes;
 }
 
 WeaponRecord decode_weapon(const WeaponBytes& bytes) {
   WeaponRecord record;
-  record.name = get_text(bytes, 0, 21);
-  record.strength = get_i16(bytes, 21);
-  record.accuracy = get_i16(bytes, 23);
-  record.cost = get_i32(bytes, 25);
+  record.name = get_text(bytes.data(), 0, 21);
+  record.strength = get_i16(bytes.data(), 21);
+  record.accuracy = get_i16(bytes.data(), 23);
+  record.cost = get_i32(bytes.data(), 25);
   return record;
 }
 
 ShieldBytes encode_shield(const ShieldRecord& record) {
   ShieldBytes bytes{};
-  put_text(bytes, 0, 21, record.name);
-  put_i16(bytes, 21, record.integrity);
-  put_i16(bytes, 23, record.shields);
-  put_i32(bytes, 25, record.cost);
+  put_text(bytes.data(), 0, 21, record.name);
+  put_i16(bytes.data(), 21, record.integrity);
+  put_i16(bytes.data(), 23, record.shields);
+  put_i32(bytes.data(), 25, record.cost);
   return bytes;
 }
 
 ShieldRecord decode_shield(const ShieldBytes& bytes) {
   ShieldRecord record;
-  record.name = get_text(bytes, 0, 21);
-  record.integrity = get_i16(bytes, 21);
-  record.shields = get_i16(bytes, 23);
-  record.cost = get_i32(bytes, 25);
+  record.name = get_text(bytes.data(), 0, 21);
+  record.integrity = get_i16(bytes.data(), 21);
+  record.shields = get_i16(bytes.data(), 23);
+  record.cost = get_i32(bytes.data(), 25);
   return record;
 }
 
 GameConfigBytes encode_config(const GameConfig& config) {
   GameConfigBytes bytes{};
-  put_text(bytes, 0, 21, config.sysop_name);
-  put_text(bytes, 21, 21, config.bbs_title);
-  put_text(bytes, 42, 21, config.reserved_text);
-  put_i16(bytes, 63, config.player_fights);
-  put_i16(bytes, 65, config.space_fights);
-  put_i16(bytes, 67, config.deletion_days);
-  put_i16(bytes, 69, config.start_credits);
-  put_i16(bytes, 71, config.resurrection_days);
-  put_i16(bytes, 73, config.interest_rate);
-  put_i16(bytes, 75, config.last_maintenance.year);
-  put_i8(bytes, 77, config.last_maintenance.month);
-  put_i8(bytes, 78, config.last_maintenance.day);
-  put_i16(bytes, 79, config.days_running);
-  put_i8(bytes, 81, config.delete_expired);
-  put_i8(bytes, 82, config.tournament_mode);
+  put_text(bytes.data(), 0, 21, config.sysop_name);
+  put_text(bytes.data(), 21, 21, config.bbs_title);
+  put_text(bytes.data(), 42, 21, config.reserved_text);
+  put_i16(bytes.data(), 63, config.player_fights);
+  put_i16(bytes.data(), 65, config.space_fights);
+  put_i16(bytes.data(), 67, config.deletion_days);
+  put_i16(bytes.data(), 69, config.start_credits);
+  put_i16(bytes.data(), 71, config.resurrection_days);
+  put_i16(bytes.data(), 73, config.interest_rate);
+  put_i16(bytes.data(), 75, config.last_maintenance.year);
+  put_i8(bytes.data(), 77, config.last_maintenance.month);
+  put_i8(bytes.data(), 78, config.last_maintenance.day);
+  put_i16(bytes.data(), 79, config.days_running);
+  put_i8(bytes.data(), 81, config.delete_expired);
+  put_i8(bytes.data(), 82, config.tournament_mode);
   // 83-133: filler, written as zeros.
   return bytes;
 }
 
 GameConfig decode_config(const GameConfigBytes& bytes) {
   GameConfig config;
-  config.sysop_name = get_text(bytes, 0, 21);
-  config.bbs_title = get_text(bytes, 21, 21);
-  config.reserved_text = get_text(bytes, 42, 21);
-  config.player_fights = get_i16(bytes, 63);
-  config.space_fights = get_i16(bytes, 65);
-  config.deletion_days = get_i16(bytes, 67);
-  config.start_credits = get_i16(bytes, 69);
-  config.resurrection_days = get_i16(bytes, 71);
-  config.interest_rate = get_i16(bytes, 73);
-  config.last_maintenance.year = get_i16(bytes, 75);
-  config.last_maintenance.month = get_i8(bytes, 77);
-  config.last_maintenance.day = get_i8(bytes, 78);
-  config.days_running = get_i16(bytes, 79);
-  config.delete_expired = get_i8(bytes, 81);
-  config.tournament_mode = get_i8(bytes, 82);
+  config.sysop_name = get_text(bytes.data(), 0, 21);
+  config.bbs_title = get_text(bytes.data(), 21, 21);
+  config.reserved_text = get_text(bytes.data(), 42, 21);
+  config.player_fights = get_i16(bytes.data(), 63);
+  config.space_fights = get_i16(bytes.data(), 65);
+  config.deletion_days = get_i16(bytes.data(), 67);
+  config.start_credits = get_i16(bytes.data(), 69);
+  config.resurrection_days = get_i16(bytes.data(), 71);
+  config.interest_rate = get_i16(bytes.data(), 73);
+  config.last_maintenance.year = get_i16(bytes.data(), 75);
+  config.last_maintenance.month = get_i8(bytes.data(), 77);
+  config.last_maintenance.day = get_i8(bytes.data(), 78);
+  config.days_running = get_i16(bytes.data(), 79);
+  config.delete_expired = get_i8(bytes.data(), 81);
+  config.tournament_mode = get_i8(bytes.data(), 82);
   return config;
 }
 

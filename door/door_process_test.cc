@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -411,6 +412,39 @@ TEST_F(DoorProcessTest, Door32CallerHangsUpInTheMiddleOfALine) {
   EXPECT_THAT(s.output(), Not(HasSubstr("got<")));
 }
 
+TEST_F(DoorProcessTest, Door32CallerOnASerialLine) {
+  // A pseudo-terminal stands in for the serial port the BBS hands down.
+  int modem = -1, port = -1;
+  ASSERT_EQ(openpty(&modem, &port, nullptr, nullptr, nullptr), 0);
+  fcntl(modem, F_SETFD, FD_CLOEXEC);
+  ASSERT_TRUE(game.write_file("DOOR32.SYS", door32_sys(1, port)));
+  ASSERT_TRUE(game.write_file("door.cfg", config("DOOR32", ".")));
+  Session s;
+  ASSERT_TRUE(start(s, {"door.cfg"}));
+  ::close(port);
+  std::string received;
+  auto expect = [&](std::string_view text) {
+    for (int tries = 0; tries < 100 && received.find(text) == std::string::npos; ++tries) {
+      pollfd ready = {modem, POLLIN, 0};
+      if (poll(&ready, 1, 100) > 0) {
+        char bytes[4096];
+        const ssize_t got = ::read(modem, bytes, sizeof bytes);
+        if (got > 0) {
+          received.append(bytes, static_cast<size_t>(got));
+        }
+      }
+    }
+    return received.find(text) != std::string::npos;
+  };
+  ASSERT_TRUE(expect("name=Jane Doe|alias=Janey|")) << received;
+  ASSERT_TRUE(expect("[TL: 45] "));
+  ASSERT_EQ(::write(modem, "h", 1), 1);
+  ASSERT_TRUE(expect("high\xFF\xFE\n\r")) << received;  // no telnet doubling on a serial line
+  ASSERT_EQ(::write(modem, "q", 1), 1);
+  EXPECT_EQ(s.wait_exit(), 0);
+  ::close(modem);
+}
+
 // ---- a caller on standard input/output that is no terminal ------------------
 
 struct PipedDoor {
@@ -604,6 +638,39 @@ TEST_F(DoorProcessTest, StatusLineAndSysopKeys) {
   ASSERT_TRUE(s.expect("xy="));
 
   s.type(session::keys::kF9);
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(DoorProcessTest, ShownFilesPauseEveryTwentyTwoLines) {
+  std::string text;
+  for (int line = 1; line <= 50; ++line) {
+    text += "line " + std::to_string(line) + "\r\n";
+  }
+  ASSERT_TRUE(game.write_file("show.txt", text + "\x1a" + "after the end of the text"));
+  Session s;
+  ASSERT_TRUE(local_logon(s));
+  const std::string prompt = "<S>top, <N>onstop or <ENTER> for more? ";
+  // Enter: the next 22 lines; N: the rest without a stop.
+  s.type("f");
+  ASSERT_TRUE(s.expect("line 22\n" + prompt));
+  s.type("\r");
+  ASSERT_TRUE(s.expect("line 23\n"));
+  ASSERT_TRUE(s.expect("line 44\n" + prompt));
+  s.type("n");
+  ASSERT_TRUE(s.expect("line 50\nshown"));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("<S>top")));
+  EXPECT_THAT(s.output(), Not(HasSubstr("after the end")));
+  // S stops at the first question.
+  s.type("f");
+  ASSERT_TRUE(s.expect(prompt));
+  s.type("s");
+  ASSERT_TRUE(s.expect("shown"));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("line 23")));
+  // A missing file shows nothing.
+  ASSERT_TRUE(game.remove_file("show.txt"));
+  s.type("f");
+  ASSERT_TRUE(s.expect("[TL: 60] shown\n"));
+  s.type("q");
   EXPECT_EQ(s.wait_exit(), 0);
 }
 

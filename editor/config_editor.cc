@@ -1,0 +1,139 @@
+#include "editor/config_editor.h"
+
+#include <cctype>
+
+#include "console/console.h"
+#include "editor/editor_shell.h"
+#include "records/record_files.h"
+
+namespace {
+
+constexpr int kItemCount = 10;
+
+struct NumberItem {
+  int16_t GameConfig::*field;
+  int digits;
+  int64_t lowest;
+  int64_t highest;
+  int16_t replacement;
+};
+
+// Items 3 to 8.
+constexpr NumberItem kNumberItems[] = {
+    {&GameConfig::player_fights, 2, 1, 99, 3},      {&GameConfig::space_fights, 3, 1, 999, 25},
+    {&GameConfig::deletion_days, 3, 1, 365, 15},    {&GameConfig::start_credits, 5, 0, 30000, 500},
+    {&GameConfig::resurrection_days, 3, 1, 365, 3}, {&GameConfig::interest_rate, 3, 1, 100, 10},
+};
+
+constexpr const char* kLabels[kItemCount] = {
+    "Sysop's Name",      "BBS Name",      "Player Fights",
+    "Space Fights",      "Deletion Days", "Start Money",
+    "Resurrection Days", "Interest Rate", "Turn expired players into NPCs",
+    "Tournament Mode",
+};
+
+constexpr const char* kPrompts[kItemCount] = {
+    "# Enter the Sysop's Name.",
+    "# Enter the BBS Name.",
+    "# Enter the number of player fights (1 - 99).",
+    "# Enter the number of space fights (1 - 999).",
+    "# Enter the number of days before a player is deleted (1 - 365).",
+    "# Enter the amount of money that a new player begins with (0 - 30000).",
+    "# Enter the number of days that before a 'dead' player is brought back to 'life'# (1 - "
+    "365).",
+    "# Enter the bank's interest rate (1 - 100).",
+    "# Would you like to delete expired players, or turn them to NPCs. (y/n) ",
+    "# Would you like to play a Tournament. (y/n) ",
+};
+
+void draw_page(const GameConfig& config) {
+  open_record_window();
+  for (int item = 1; item <= kItemCount; ++item) {
+    goto_xy(1, item);
+    print_colored("^PA");
+    print_colored(format_value("%2d. ", item));
+    print_colored("^KA");
+    print_colored(format_value("%-31s: ", kLabels[item - 1]));
+    switch (item) {
+      case 1:
+        print_plain(format_value("%-20s", config.sysop_name.c_str()));
+        break;
+      case 2:
+        print_plain(format_value("%-20s", config.bbs_title.c_str()));
+        break;
+      case 9:
+        print_yes_no(config.delete_expired);
+        break;
+      case 10:
+        print_yes_no(config.tournament_mode);
+        break;
+      default: {
+        const NumberItem& number = kNumberItems[item - 3];
+        print_plain(format_value("%-*d", number.digits, config.*number.field));
+        break;
+      }
+    }
+  }
+  open_command_bar();
+  print_colored(" ^EHE^AHdit  ^EHS^AHave  ^EHQ^AHuit#");
+}
+
+void edit_item(GameConfig& config) {
+  set_colors(7, 1);
+  print_colored("^BH Enter your choice to edit (1 - 10). ");
+  const int64_t item = read_number(2);
+  if (item < 1 || item > kItemCount) {
+    return;
+  }
+  print_colored(kPrompts[item - 1]);
+  if (item <= 2) {
+    open_window(38, static_cast<int>(item), 58, static_cast<int>(item), 1, 15);
+    std::string& field = item == 1 ? config.sysop_name : config.bbs_title;
+    field = read_text(20);
+  } else if (item <= 8) {
+    const NumberItem& number = kNumberItems[item - 3];
+    open_window(38, static_cast<int>(item), 38 + number.digits, static_cast<int>(item), 1, 15);
+    store_config_number(config, static_cast<int>(item), read_number(number.digits));
+  } else {
+    int8_t& flag = item == 9 ? config.delete_expired : config.tournament_mode;
+    flag = static_cast<int8_t>(wait_yes_no());
+  }
+}
+
+}  // namespace
+
+void store_config_number(GameConfig& config, int item, int64_t value) {
+  if (item < 3 || item > 8) {
+    return;
+  }
+  const NumberItem& number = kNumberItems[item - 3];
+  config.*number.field = (value >= number.lowest && value <= number.highest)
+                             ? static_cast<int16_t>(value)
+                             : number.replacement;
+}
+
+void config_editor(GameConfig& config) {
+  draw_page(config);
+  for (;;) {
+    const int key = std::toupper(read_key());
+    if (key == 'E') {
+      edit_item(config);
+      draw_page(config);
+    } else if (key == 'S') {
+      const RecordStatus status = write_config(config);
+      if (status != RecordStatus::ok) {
+        show_record_problem(status, kConfigFile, "the configuration", 0);
+        draw_page(config);
+      }
+    } else if (key == 'Q') {
+      open_window(1, 1, 80, 25, 0, 7);
+      const RecordStatus status = read_config(config);
+      if (status != RecordStatus::ok) {
+        // The working copy keeps the edits, so nothing is lost; the sysop
+        // hears that the file on disk could not be read back.
+        show_record_problem(status, kConfigFile, "the configuration", 0);
+      }
+      return;
+    }
+  }
+}

@@ -1,0 +1,484 @@
+#include "editor/player_editor.h"
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "console/console.h"
+#include "editor/editor_shell.h"
+#include "records/record_files.h"
+
+namespace {
+
+constexpr int64_t kMostCredits = 2000000000;
+
+struct Browser {
+  PlayerRecord header;  // record 0, for its pilot_count
+  int pilot_count = 0;
+  int slot = 0;  // 0 while players.dat holds no slot
+  PlayerRecord pilot;
+};
+
+int16_t held16(int64_t value) {
+  return static_cast<int16_t>(value);
+}
+
+void draw_page(const Browser& browser) {
+  const PlayerRecord& p = browser.pilot;
+  open_record_window();
+  print_colored("^PA 1. ^KABBS Name         : ");
+  print_plain(format_value("%-20s  ", p.bbs_name.c_str()));
+  print_colored("^PA22. ^KAGender            : ^OA");
+  print_colored(p.gender == 1 ? "F#" : "M#");
+
+  print_colored("^PA 2. ^KAGame Alias       : ");
+  print_plain(format_value("%-20s  ", p.alias.c_str()));
+  print_colored("^PA23. ^KAWeapon            : ");
+  print_plain(format_value("%-2i\n", p.weapon));
+
+  print_colored("^PA 3. ^KAExperience Points: ");
+  print_plain(format_value("%-10ld            ", static_cast<long>(p.experience)));
+  print_colored("^PA24. ^KAShield            : ");
+  print_plain(format_value("%-2i\n", p.shield));
+
+  print_colored("^PA 4. ^KALevel            : ");
+  print_plain(format_value("%-2i                    ", p.level));
+  print_colored("^PA25. ^KATorpedo Maximum   : ");
+  print_plain(format_value("%-2i\n", p.torpedo_max));
+
+  print_colored("^PA 5. ^KACredits on Hand  : ");
+  print_plain(format_value("%-10ld            ", static_cast<long>(p.credits_on_hand)));
+  print_colored("^PA26. ^KATorpedos Left     : ");
+  print_plain(format_value("%-2i\n", p.torpedos_left));
+
+  print_colored("^PA 6. ^KACredits in Bank  : ");
+  print_plain(format_value("%-10ld            ", static_cast<long>(p.credits_in_bank)));
+  print_colored("^PA27. ^KALast Time On      : ");
+  print_plain(format_value("%i/%i/%i\n", p.last_on.month, p.last_on.day, p.last_on.year));
+
+  print_colored("^PA 7. ^KAStatus           : ");
+  print_colored(p.status == kStatusReady     ? "^OAREADY    "
+                : p.status == kStatusEjected ? "^OAEJECTED  "
+                                             : "^OABEATEN   ");
+  print_colored("            ^PA 28. ^KABeen On Today     : ");
+  print_yes_no(been_on_today(p));
+
+  print_colored("^PA 8. ^KAPlayer Wins      : ");
+  print_plain(format_value("%-4i", p.wins));
+  print_colored("                  ^PA29. ^KAPlayer Fights Left: ");
+  print_plain(format_value("%-2i\n", p.player_fights_left));
+
+  print_colored("^PA 9. ^KAPlayer Losses    : ");
+  print_plain(format_value("%-4i", p.losses));
+  print_colored("                  ^PA30. ^KASpace Fights Left : ");
+  print_plain(format_value("%-3i\n", p.space_fights_left));
+
+  print_colored("^PA10. ^KAEjections        : ");
+  print_plain(format_value("%-4i", p.ejections));
+  print_colored("                  ^PA31. ^KAFuel Crystals     : ");
+  print_plain(format_value("%-2i\n", p.fuel_crystals));
+
+  print_colored("^PA11. ^KADual-Gun Complete: ");
+  print_yes_no(p.dual_gun_complete);
+  print_colored("^PA12. ^KATri-Gun Complete : ");
+  print_yes_no(p.tri_gun_complete);
+  print_colored("^PA13. ^KAQuad-Gun Complete: ");
+  print_yes_no(p.quad_gun_complete);
+  print_colored("^PA14. ^KASeen Dweebli     : ");
+  print_yes_no(p.seen_dweebli);
+  print_colored("^PA15. ^KAShip Type        : ");
+  static constexpr const char* kShipTypes[] = {"^OADUAL-GUN#", "^OATRI-GUN#", "^OAQUAD-GUN#",
+                                               "^OAPENTA-GUN#"};
+  print_colored(kShipTypes[p.ship_type & 3]);
+  print_colored("^PA16. ^KAShields Left     : ");
+  print_plain(format_value("%i\n", p.shields_left));
+  print_colored("^PA17. ^KAShields Max      : ");
+  print_plain(format_value("%i\n", p.shields_max));
+  print_colored("^PA18. ^KAWeapon Strength  : ");
+  print_plain(format_value("%i\n", p.weapon_strength));
+  print_colored("^PA19. ^KAAccuracy         : ");
+  print_plain(format_value("%i\n", p.accuracy));
+  print_colored("^PA20. ^KAEvasiveness      : ");
+  print_plain(format_value("%i\n", p.evasiveness));
+  print_colored("^PA21. ^KAShield Integrity : ");
+  print_plain(format_value("%i\n", p.shield_integrity));
+
+  open_command_bar();
+  goto_xy(2, 1);
+  print_colored(
+      "^EHE^AHdit  ^EHA^AHdd  ^EHD^AHelete  ^EHS^AHave  ^EHQ^AHuit  ^EHM^AHove  ^EHN^AHext  "
+      "^EHP^AHrevious  ^EHF^AHirst  ^EHL^AHast#");
+  if (browser.slot == 0) {
+    print_colored("^EH players.dat holds no pilot slot yet: A adds one.");
+  }
+}
+
+// Loads slot `slot` as the current record; on failure says why and keeps
+// the record and slot that were there.
+bool load_slot(Browser& browser, int slot) {
+  PlayerRecord pilot;
+  const RecordStatus status = read_pilot(slot, pilot);
+  if (status != RecordStatus::ok) {
+    show_record_problem(status, kPlayersFile, "pilot slot", slot);
+    return false;
+  }
+  browser.pilot = pilot;
+  browser.slot = slot;
+  return true;
+}
+
+// Numeric items: the window (first and last column, row) on the page, or
+// row 0 when the entry is read at the cursor in the bottom bar.
+struct NumberEntry {
+  int item;
+  int digits;
+  int left;
+  int right;
+  int row;
+  bool wide;
+};
+
+constexpr NumberEntry kNumberEntries[] = {
+    {3, 8, 24, 32, 3, true},    {4, 2, 24, 26, 4, false},   {5, 10, 24, 34, 5, true},
+    {6, 10, 24, 34, 6, true},   {7, 1, 0, 0, 0, false},     {8, 4, 24, 28, 8, false},
+    {9, 4, 24, 28, 9, false},   {10, 4, 24, 28, 10, false}, {15, 1, 0, 0, 0, false},
+    {16, 4, 24, 28, 16, false}, {17, 4, 24, 28, 17, false}, {18, 4, 24, 28, 18, false},
+    {19, 4, 24, 28, 19, false}, {20, 4, 24, 28, 20, false}, {21, 4, 24, 28, 21, false},
+    {22, 1, 0, 0, 0, false},    {23, 2, 0, 0, 0, false},    {24, 2, 0, 0, 0, false},
+    {25, 2, 70, 72, 4, false},  {26, 2, 70, 72, 5, false},  {29, 2, 70, 72, 8, false},
+    {30, 3, 70, 73, 9, false},  {31, 2, 70, 72, 10, false},
+};
+
+constexpr const char* kPrompts[32] = {
+    nullptr,
+    "# Enter players bbs name.",
+    "# Enter players game alias.",
+    "# Enter players experience points (0 - 99,999,999).",
+    "# Enter the player's level (1 - 10).",
+    "# Enter the credits that player has on hand (0 - 2,000,000,000).",
+    "# Enter the credits that player has in bank (0 - 2,000,000,000).",
+    "# Enter the players status (0 - 2)",
+    "# Enter the number of player fight wins (0 - 9999).",
+    "# Enter the number of player fight losses (0 - 9999).",
+    "# Enter the number of times player has ejected (0 - 9999).",
+    "# Has this player finished the Dual-Gun? (Y/N). ",
+    "# Has this player finished the Tri-Gun? (Y/N). ",
+    "# Has this player finished the Quad-Gun? (Y/N). ",
+    "# Has this player seen the Dweebli today? (Y/N). ",
+    "# Please enter the player's fighter type. (D/T/Q/P). ",
+    "# Enter amount of shields player has left (1 - 9999).",
+    "# Enter player's maximum shield points (1 - 9999).",
+    "# Enter player's weapon strength (0 - 5000).",
+    "# Enter player's accuracy (0 - 5000).",
+    "# Enter player's evasiveness (0 - 5000).",
+    "# Enter player's shield integrity (0 - 5000).",
+    "# Enter player's gender.# 0 = Male   1 = Female ",
+    "# Enter player's weapon number (1 - 14) ",
+    "# Enter player's shield number (1 - 14) ",
+    "# Enter player's torpedo maximun (0 - 99). ",
+    "# Enter number of torpedos left (0 - 99). ",
+    "# Enter the date that the player was last on. ",
+    "# Has this player been on today? (y/n). ",
+    "# Enter the number of player fights player has left. ",
+    "# Enter the number of space fights player has left. ",
+    "# Enter the number of fuel crystals player has. ",
+};
+
+void edit_item(PlayerRecord& pilot) {
+  set_colors(7, 1);
+  print_colored("^BH Enter your choice to edit (1 - 31). ");
+  const int64_t item = read_number(2);
+  if (item < 1 || item > 31) {
+    return;
+  }
+  print_colored(kPrompts[item]);
+  if (item == 7) {
+    print_colored("# 0 = READY   1 = EJECTED   2 = BEATEN ");
+  } else if (item == 15) {
+    print_colored("# 0 = Dual-Gun   1 = Tri-Gun   2 = Quad-Gun   3 = Penta-Gun  ");
+  }
+  if (item == 1 || item == 2) {
+    open_window(24, static_cast<int>(item), 44, static_cast<int>(item), 1, 15);
+    (item == 1 ? pilot.bbs_name : pilot.alias) = read_text(20);
+    return;
+  }
+  if (item >= 11 && item <= 14) {
+    const bool answer = wait_yes_no() == 1;
+    bool* flags[] = {&pilot.dual_gun_complete, &pilot.tri_gun_complete, &pilot.quad_gun_complete,
+                     &pilot.seen_dweebli};
+    *flags[item - 11] = answer;
+    return;
+  }
+  if (item == 27) {
+    print_colored("# Month -> ");
+    const int64_t month = read_number(2);
+    print_colored("  Day -> ");
+    const int64_t day = read_number(2);
+    print_colored("  Year -> ");
+    const int64_t year = read_number(4);
+    store_last_on(pilot, month, day, year);
+    return;
+  }
+  if (item == 28) {
+    store_been_on_today(pilot, wait_yes_no() == 1);
+    return;
+  }
+  for (const NumberEntry& entry : kNumberEntries) {
+    if (entry.item != item) {
+      continue;
+    }
+    if (entry.row != 0) {
+      open_window(entry.left, entry.row, entry.right, entry.row, 1, 15);
+    }
+    const int64_t value = entry.wide ? read_long(entry.digits) : read_number(entry.digits);
+    store_player_number(pilot, entry.item, value);
+    return;
+  }
+}
+
+// The line read by M: a slot number of at most three digits, typed and
+// shown as it is; what is not a number counts as 0.
+int read_slot_line() {
+  const std::string line = read_text(3);
+  int value = 0;
+  size_t i = 0;
+  while (i < line.size() && line[i] == ' ') {
+    ++i;
+  }
+  for (; i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])); ++i) {
+    value = value * 10 + (line[i] - '0');
+  }
+  return value;
+}
+
+void add_pilot(Browser& browser) {
+  if (browser.pilot_count >= kMaxPilots) {
+    open_window(1, 22, 80, 25, 7, 4);
+    print_colored(
+        "^EH players.dat already holds 200 pilot slots, the most the game supports.#^EH Free a "
+        "slot with D and S instead.#^AH (Press a Key)");
+    read_key();
+    return;
+  }
+  browser.pilot = blank_pilot();
+  RecordStatus status = append_pilot(browser.pilot);
+  if (status == RecordStatus::ok) {
+    browser.header.accuracy = static_cast<int16_t>(browser.pilot_count + 1);
+    status = write_pilot(0, browser.header);
+  }
+  if (status != RecordStatus::ok) {
+    show_record_problem(status, kPlayersFile, "pilot slot", browser.pilot_count + 1);
+    if (browser.slot != 0) {
+      load_slot(browser, browser.slot);
+    }
+    return;
+  }
+  ++browser.pilot_count;
+  if (!load_slot(browser, browser.pilot_count)) {
+    browser.slot = browser.pilot_count;
+  }
+}
+
+void delete_pilot(Browser& browser) {
+  browser.pilot = blank_pilot();
+  draw_page(browser);
+  std::error_code error;
+  const std::string mail = format_value("mail.%i", browser.slot);
+  std::filesystem::remove(mail, error);  // no mail is no error
+  if (error) {
+    open_window(1, 22, 80, 25, 7, 4);
+    print_colored("^EH ");
+    print_plain(mail);
+    print_colored("^EH could not be deleted; the pilot's mail is still there.#^AH (Press a Key)");
+    read_key();
+    draw_page(browser);
+  }
+}
+
+}  // namespace
+
+void store_player_number(PlayerRecord& p, int item, int64_t value) {
+  auto at_most = [value](int64_t highest, int64_t otherwise) {
+    return value <= highest ? value : otherwise;
+  };
+  switch (item) {
+    case 3:
+      p.experience = static_cast<int32_t>(at_most(99999999, 0));
+      break;
+    case 4:
+      p.level = static_cast<uint8_t>(value >= 1 && value <= 10 ? value : 1);
+      break;
+    case 5:
+      p.credits_on_hand = static_cast<int32_t>(at_most(kMostCredits, 0));
+      break;
+    case 6:
+      p.credits_in_bank = static_cast<int32_t>(at_most(kMostCredits, 0));
+      break;
+    case 7:
+      p.status = static_cast<uint8_t>(at_most(2, 0));
+      break;
+    case 8:
+      p.wins = held16(at_most(9999, 0));
+      break;
+    case 9:
+      p.losses = held16(at_most(9999, 0));
+      break;
+    case 10:
+      p.ejections = held16(at_most(9999, 0));
+      break;
+    case 15:
+      p.ship_type = static_cast<uint8_t>(at_most(3, 0));
+      break;
+    case 16:
+      p.shields_left = held16(value >= 1 ? at_most(9999, 1) : 1);
+      break;
+    case 17:
+      p.shields_max = held16(value >= 1 ? at_most(9999, 1) : 1);
+      break;
+    case 18:
+      p.weapon_strength = held16(at_most(5000, 0));
+      break;
+    case 19:
+      p.accuracy = held16(at_most(5000, 0));
+      break;
+    case 20:
+      p.evasiveness = held16(at_most(5000, 0));
+      break;
+    case 21:
+      p.shield_integrity = held16(at_most(5000, 0));
+      break;
+    case 22:
+      p.gender = static_cast<uint8_t>(at_most(1, 0));
+      break;
+    case 23:
+      p.weapon = static_cast<int8_t>(value >= 1 && value <= 14 ? value : 1);
+      break;
+    case 24:
+      p.shield = static_cast<int8_t>(value >= 1 && value <= 14 ? value : 1);
+      break;
+    case 25:
+      p.torpedo_max = held16(at_most(99, 0));
+      if (p.torpedos_left > p.torpedo_max) {
+        p.torpedos_left = p.torpedo_max;
+      }
+      break;
+    case 26:
+      p.torpedos_left = held16(at_most(99, 0));
+      if (p.torpedos_left > p.torpedo_max) {
+        p.torpedos_left = p.torpedo_max;
+      }
+      break;
+    case 29:
+      p.player_fights_left = held16(at_most(99, 0));
+      break;
+    case 30:
+      p.space_fights_left = held16(at_most(999, 0));
+      break;
+    case 31:
+      p.fuel_crystals = static_cast<int8_t>(at_most(99, 0));
+      break;
+    default:
+      break;
+  }
+}
+
+void store_last_on(PlayerRecord& pilot, int64_t month, int64_t day, int64_t year) {
+  pilot.last_on.month = static_cast<int8_t>(month >= 1 && month <= 12 ? month : 1);
+  pilot.last_on.day = static_cast<int8_t>(day >= 1 && day <= 31 ? day : 1);
+  pilot.last_on.year = static_cast<int16_t>(year >= 1995 && year <= 9999 ? year : 1995);
+}
+
+bool been_on_today(const PlayerRecord& pilot) {
+  return pilot.days_absent == 0;
+}
+
+void store_been_on_today(PlayerRecord& pilot, bool on_today) {
+  if (on_today) {
+    pilot.days_absent = 0;
+  } else if (pilot.days_absent <= 0) {
+    pilot.days_absent = 1;
+  }
+}
+
+void player_editor() {
+  Browser browser;
+  const RecordStatus status = read_pilot_count(browser.header, browser.pilot_count);
+  if (status != RecordStatus::ok) {
+    show_record_problem(status, kPlayersFile, "its header", 0);
+    return;
+  }
+  browser.pilot = blank_pilot();
+  if (browser.pilot_count >= 1 && !load_slot(browser, 1)) {
+    return;
+  }
+  draw_page(browser);
+  for (;;) {
+    const int key = std::toupper(read_key());
+    const bool have_slot = browser.slot != 0;
+    switch (key) {
+      case 'E':
+        if (!have_slot)
+          continue;
+        edit_item(browser.pilot);
+        break;
+      case 'A':
+        add_pilot(browser);
+        break;
+      case 'D':
+        if (!have_slot)
+          continue;
+        delete_pilot(browser);
+        continue;
+      case 'S': {
+        if (!have_slot)
+          continue;
+        const RecordStatus saved = write_pilot(browser.slot, browser.pilot);
+        if (saved == RecordStatus::ok) {
+          continue;
+        }
+        show_record_problem(saved, kPlayersFile, "pilot slot", browser.slot);
+        break;
+      }
+      case 'M': {
+        if (!have_slot)
+          continue;
+        print_colored(" Enter player number to move to. ");
+        const int slot = read_slot_line();
+        if (slot >= 1 && slot <= browser.pilot_count) {
+          load_slot(browser, slot);
+        }
+        break;
+      }
+      case 'N':
+        if (!have_slot)
+          continue;
+        if (browser.slot < browser.pilot_count) {
+          load_slot(browser, browser.slot + 1);
+        }
+        break;
+      case 'P':
+        if (!have_slot)
+          continue;
+        if (browser.slot > 1) {
+          load_slot(browser, browser.slot - 1);
+        }
+        break;
+      case 'F':
+        if (!have_slot)
+          continue;
+        load_slot(browser, 1);
+        break;
+      case 'L':
+        if (!have_slot)
+          continue;
+        load_slot(browser, browser.pilot_count);
+        break;
+      case 'Q':
+        return;
+      default:
+        continue;
+    }
+    draw_page(browser);
+  }
+}

@@ -1,0 +1,189 @@
+// vredit's start-up, main menu and configuration page on a terminal: the
+// creation dialogue, the range rules of the page, and what S and Q leave in
+// vrcfg.dat.
+#include <string>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+using ::testing::HasSubstr;
+
+class VreditConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (session::vredit_path().empty()) {
+      GTEST_SKIP() << "vredit is not part of this build";
+    }
+  }
+  bool start() { return s_.start(game_.path(), {session::vredit_path()}); }
+  GameDirectory game_;
+  Session s_;
+};
+
+std::string config_bytes(const GameConfig& config) {
+  const GameConfigBytes bytes = encode_config(config);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(VreditConfigTest, CreationWithYesWritesTheDefaults) {
+  ASSERT_TRUE(game_.create_empty());
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen("File vrcfg.dat does not exist!"));
+  ASSERT_TRUE(s_.expect_screen("Would you like to create it (y/n)?"));
+  s_.type("xy");
+  ASSERT_TRUE(s_.expect_screen("File vrcfg.dat now exists.  You can now edit the file"));
+  EXPECT_EQ(game_.read_file("vrcfg.dat").size(), 134u);
+  EXPECT_EQ(game_.read_file("vrcfg.dat"), config_bytes(default_config()));
+  s_.type(" ");
+  ASSERT_TRUE(s_.expect_screen("(C,G,P,E,W,S,Q)=>"));
+  s_.type("q");
+  EXPECT_EQ(s_.wait_exit(), 0);
+}
+
+TEST_F(VreditConfigTest, CreationWithNoWritesNothing) {
+  ASSERT_TRUE(game_.create_empty());
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen("Would you like to create it (y/n)?"));
+  s_.type("N");
+  ASSERT_TRUE(s_.expect_screen("without the file vrcfg.dat"));
+  ASSERT_TRUE(s_.expect_screen("Oh well, maybe next time."));
+  s_.type(" ");
+  EXPECT_EQ(s_.wait_exit(), 0);
+  EXPECT_TRUE(game_.snapshot().empty());
+}
+
+TEST_F(VreditConfigTest, RangeRulesOfThePage) {
+  ASSERT_TRUE(game_.create());
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen("Main Menu"));
+  s_.type("C");
+  ASSERT_TRUE(s_.expect_screen("10. Tournament Mode"));
+  // item, entry: each outside its range but the last two
+  s_.type(
+      "E3\r"
+      "0\r");
+  s_.type(
+      "E6\r"
+      "30001\r");
+  s_.type(
+      "E5\r"
+      "366\r");
+  s_.type(
+      "E8\r"
+      "101\r");
+  s_.type(
+      "E7\r"
+      "0\r");
+  s_.type(
+      "E4\r"
+      "999\r");
+  s_.type(
+      "E1\r"
+      "Night Owl Sysop\r");
+  s_.type(
+      "E2\r"
+      "The Long Line BBS and more\r");  // cut at 20 characters
+  s_.type(
+      "E9\r"
+      "xy");
+  s_.type(
+      "E10\r"
+      "n");
+  ASSERT_TRUE(s_.expect_screen(" 9. Turn expired players into NPCs : YES"));
+  EXPECT_THAT(s_.screen().line(0), HasSubstr(" 1. Sysop's Name"));
+  EXPECT_EQ(s_.screen().line(0), " 1. Sysop's Name                   : Night Owl Sysop");
+  EXPECT_EQ(s_.screen().line(5), " 6. Start Money                    : 500");
+  s_.type("S");
+  s_.type("Q");
+  ASSERT_TRUE(s_.expect_screen("Main Menu"));
+
+  GameConfig expected = default_config();
+  expected.player_fights = 3;
+  expected.start_credits = 500;
+  expected.deletion_days = 15;
+  expected.interest_rate = 10;
+  expected.resurrection_days = 3;
+  expected.space_fights = 999;
+  expected.sysop_name = "Night Owl Sysop";
+  expected.bbs_title = "The Long Line BBS an";
+  expected.delete_expired = 1;
+  EXPECT_EQ(game_.read_config(), expected);
+
+  // The edges that are accepted as typed.
+  s_.type("C");
+  ASSERT_TRUE(s_.expect_screen("10. Tournament Mode"));
+  s_.type(
+      "E3\r"
+      "99\r"
+      "E6\r"
+      "30000\r"
+      "E5\r"
+      "365\r"
+      "E10\r"
+      "Y"
+      "S"
+      "Q");
+  ASSERT_TRUE(s_.expect_screen("Main Menu"));
+  expected.player_fights = 99;
+  expected.start_credits = 30000;
+  expected.deletion_days = 365;
+  expected.tournament_mode = 1;
+  EXPECT_EQ(game_.read_config(), expected);
+  s_.type("Q");
+  EXPECT_EQ(s_.wait_exit(), 0);
+}
+
+TEST_F(VreditConfigTest, QuitWithoutSaveLeavesTheFileAndReloadsTheCopy) {
+  ASSERT_TRUE(game_.create());
+  const std::string before = game_.read_file("vrcfg.dat");
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen("Main Menu"));
+  s_.type("C");
+  ASSERT_TRUE(s_.expect_screen("10. Tournament Mode"));
+  s_.type(
+      "E4\r"
+      "50\r");
+  ASSERT_TRUE(s_.expect_screen(" 4. Space Fights                   : 50"));
+  // Item numbers outside 1 to 10 change nothing.
+  s_.type(
+      "E0\r"
+      "E11\r"
+      "E99\r");
+  s_.type("Q");
+  ASSERT_TRUE(s_.expect_screen("Main Menu"));
+  EXPECT_EQ(game_.read_file("vrcfg.dat"), before);
+  s_.type("C");
+  ASSERT_TRUE(s_.expect_screen(" 4. Space Fights                   : 25"));
+  s_.type("QQ");
+  EXPECT_EQ(s_.wait_exit(), 0);
+  EXPECT_EQ(game_.read_file("vrcfg.dat"), before);
+}
+
+TEST_F(VreditConfigTest, MainMenuIgnoresOtherKeysAndQuitClears) {
+  ASSERT_TRUE(game_.create());
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen("(C,G,P,E,W,S,Q)=>"));
+  const std::string menu = s_.screen().text();
+  s_.type("xZ9 ");
+  s_.settle(session::Milliseconds(300));
+  EXPECT_EQ(s_.screen().text(), menu);
+  s_.type("Q");
+  EXPECT_EQ(s_.wait_exit(), 0);
+}
+
+TEST_F(VreditConfigTest, SmallTerminalIsRefusedWithAMessage) {
+  ASSERT_TRUE(game_.create());
+  session::SessionOptions options;
+  options.rows = 24;
+  ASSERT_TRUE(s_.start(game_.path(), {session::vredit_path()}, options));
+  ASSERT_TRUE(
+      s_.expect("vredit needs a terminal of at least 80 x 25 characters; this one has 80 x 24."));
+  EXPECT_EQ(s_.wait_exit(), 1);
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 // The editor's Game Reset ("G") and Reset Menu ("R") screens, driven from
 // its main menu on a terminal as the sysop uses them.
+#include <sys/stat.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -181,6 +183,28 @@ TEST_F(ResetScreensTest, ResetMenuQuitChangesNothing) {
   ASSERT_TRUE(vredit.expect_screen("(C,G,P,E,W,S,Q)=>"));
   quit_editor(vredit);
   EXPECT_EQ(game.snapshot(), before);
+}
+
+// A board that cannot be replaced (a directory stands in its place): the
+// screen says so instead of "Finished.", and the other steps still run.
+TEST_F(ResetScreensTest, GameResetShowsAStepThatFailed) {
+  GameDirectory game;
+  ASSERT_NO_FATAL_FAILURE(make_lived_in_game(game));
+  ASSERT_TRUE(game.remove_file("cboard.dat"));
+  ASSERT_EQ(mkdir(game.file_path("cboard.dat").c_str(), 0755), 0);
+  Session vredit;
+  ASSERT_TRUE(start_at_main_menu(vredit, game));
+  vredit.type("G");
+  ASSERT_TRUE(vredit.expect_screen("Reset game (y/n)? ->"));
+  vredit.type("y");
+  ASSERT_TRUE(vredit.expect_screen("(Press a Key)"));
+  EXPECT_TRUE(vredit.expect_screen("Resetting file cboard.dat...failed: "));
+  EXPECT_TRUE(vredit.expect_screen("The reset is not complete."));
+  EXPECT_EQ(vredit.screen().text().find("cboard.dat...Finished."), std::string::npos);
+  EXPECT_EQ(game.read_file("bartalk.dat").substr(0, 17), "   ^KBar Talk\r\n^J");
+  vredit.type(" ");
+  ASSERT_TRUE(vredit.expect_screen("(C,G,P,E,W,S,Q)=>"));
+  quit_editor(vredit);
 }
 
 }  // namespace

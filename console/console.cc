@@ -70,10 +70,19 @@ void add_leave_capability(const char* name) {
   if (value == nullptr || value == reinterpret_cast<char*>(-1)) {
     return;
   }
-  const size_t length = std::strlen(value);
-  if (leave_sequence_length + length < sizeof leave_sequence) {
-    std::memcpy(leave_sequence + leave_sequence_length, value, length);
-    leave_sequence_length += length;
+  // Padding ("$<2>") is for curses' own output routine, not for the
+  // terminal, which would show it.
+  for (const char* at = value; *at != '\0'; ++at) {
+    if (at[0] == '$' && at[1] == '<') {
+      const char* end = std::strchr(at, '>');
+      if (end != nullptr) {
+        at = end;
+        continue;
+      }
+    }
+    if (leave_sequence_length + 1 < sizeof leave_sequence) {
+      leave_sequence[leave_sequence_length++] = *at;
+    }
   }
 }
 

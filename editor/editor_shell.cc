@@ -142,8 +142,10 @@ void show_record_problem(RecordStatus status, const char* file_name, const char*
     case RecordStatus::busy:
       print_colored("^EH is in use by another node.  Nothing was changed; try again.");
       break;
-    case RecordStatus::io_error:
     case RecordStatus::full:
+      print_colored("^EH already holds as many records as the game supports.");
+      break;
+    case RecordStatus::io_error:
     case RecordStatus::ok:
       print_colored("^EH could not be read or written (read-only, or the disk full?).");
       break;

@@ -386,6 +386,10 @@ void goto_xy(int column, int row) {
   place_cursor();
 }
 
+void show_cursor(bool visible) {
+  curs_set(visible ? 1 : 0);
+}
+
 int read_key() {
   if (current.window == nullptr) {
     return kKeyOther;

@@ -41,6 +41,8 @@ void open_window(int left, int top, int right, int bottom, int background, int t
 void clear_window();
 // Cursor to a position of the current window.
 void goto_xy(int column, int row);
+// Hides or shows the text cursor (where the terminal can).
+void show_cursor(bool visible);
 
 // Waits for one key, without echo: a character code, kKeyEnter,
 // kKeyBackspace or kKeyOther. The screen is brought up to date first.

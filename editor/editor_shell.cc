@@ -8,12 +8,9 @@
 #include "editor/config_editor.h"
 #include "editor/player_editor.h"
 #include "editor/record_editors.h"
+#include "editor/reset_menu.h"
 #include "records/records.h"
 #include "records/text_files.h"
-#if __has_include("editor/reset_menu.h")
-#include "editor/reset_menu.h"
-#define VREDIT_HAS_RESET_SCREENS 1
-#endif
 
 namespace {
 
@@ -42,14 +39,12 @@ void run_main_menu(GameConfig& config) {
       case 'C':
         config_editor(config);
         break;
-#ifdef VREDIT_HAS_RESET_SCREENS
       case 'G':
         game_reset_screen(config);
         break;
       case 'R':
         reset_menu_screen();
         break;
-#endif
       case 'P':
         player_editor();
         break;

@@ -70,7 +70,9 @@ void game_reset_screen(GameConfig& config) {
   wait_for_any_key();
 }
 
-void reset_menu_screen() {
+namespace {
+
+void run_reset_menu() {
   bool selected[kResetSelectionCount] = {};
   draw_reset_menu();
   for (;;) {
@@ -87,4 +89,12 @@ void reset_menu_screen() {
       return;
     }
   }
+}
+
+}  // namespace
+
+void reset_menu_screen() {
+  show_cursor(false);
+  run_reset_menu();
+  show_cursor(true);
 }

@@ -1,0 +1,69 @@
+// The kit's screen model fed with any bytes, as it is by whatever the game
+// sends the caller: its own texts, but also files the sysop wrote, such as
+// instruct.doc, which the kit shows as they are. The cursor never leaves the
+// caller's part of the screen, and the screen drawn back from the model (as
+// after a chat or the sysop's shell) is the same screen.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "door/screen_model.h"
+
+namespace {
+
+void require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "screen_model_fuzzer: %s\n", what);
+    std::abort();
+  }
+}
+
+void require_cursor_inside(const ScreenModel& model) {
+  require(model.column() >= 1 && model.column() <= ScreenModel::kColumns, "cursor column outside");
+  require(model.row() >= 1 && model.row() <= model.rows(), "cursor row outside");
+}
+
+}  // namespace
+
+// Byte 0 chooses the caller's rows (1 to 25; a local logon keeps 23); the
+// rest is fed in two pieces split at byte 1, so sequences cut between two
+// writes are fed too.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) {
+    return 0;
+  }
+  const int rows = data[0] % ScreenModel::kRows + 1;
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  const size_t split = data[1] < bytes.size() ? data[1] : bytes.size();
+
+  ScreenModel model(rows);
+  require(model.rows() == rows, "rows not kept");
+  model.feed(bytes.substr(0, split));
+  require_cursor_inside(model);
+  model.feed(bytes.substr(split));
+  require_cursor_inside(model);
+
+  for (bool colours : {true, false}) {
+    ScreenModel copy(rows);
+    copy.feed(model.redraw(colours));
+    require_cursor_inside(copy);
+    require(copy.column() == model.column() && copy.row() == model.row(),
+            "the redrawn screen has its cursor elsewhere");
+    for (int row = 1; row <= rows; ++row) {
+      for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+        const ScreenModel::Cell& cell = model.cell(column, row);
+        const ScreenModel::Cell& drawn = copy.cell(column, row);
+        require(drawn.character == cell.character, "the redrawn screen shows other characters");
+        if (colours) {
+          require(drawn.attribute == cell.attribute, "the redrawn screen shows other colours");
+        }
+      }
+    }
+    if (colours) {
+      require(copy.attribute() == model.attribute(), "the redrawn screen writes in other colours");
+    }
+  }
+  return 0;
+}

@@ -327,8 +327,20 @@ void enlist_pilot() {
 
 void enter_roster() {
   check_lock_lists();
+  const std::string bbs_name = door_user_name.substr(0, kNameLength);
+  if (bbs_name == kFreeSlotName) {
+    // The roster marks free slots with this very name: the caller would be
+    // handed a free slot as his own, and a pilot enlisted under it would
+    // still look free to the next caller, who would take it over.
+    door_clear_screen();
+    print_coded(
+        "^ESorry, but ^P*****^E marks a free slot on the pilot roster and can not be a pilot's "
+        "name.");
+    zap_key();
+    end_without_pilot();
+  }
   int slot = 0;
-  RecordStatus status = find_pilot_by_bbs_name(door_user_name.substr(0, kNameLength), slot);
+  RecordStatus status = find_pilot_by_bbs_name(bbs_name, slot);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kPlayersFile);
     zap_key();

@@ -323,6 +323,27 @@ TEST_F(GameSessionTest, LockListsDecideWhoMayPlay) {
   }
 }
 
+TEST_F(GameSessionTest, CallerNamedLikeAFreeSlotIsTurnedAway) {
+  // A fresh game has one free slot; a caller whose name is the free-slot mark
+  // must neither be handed it nor enlist under that name.
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  const auto files_before = game.snapshot();
+  Session s;
+  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(log_on(s, "*****"));
+  ASSERT_TRUE(
+      s.expect("Sorry, but ***** marks a free slot on the pilot roster and can not be a pilot's "
+               "name."));
+  ASSERT_TRUE(s.expect("Zap a Key, "));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Thanks  for playing Voidrake 1.0!"));
+  ASSERT_TRUE(s.expect(kFarewellLine));
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_THAT(s.passed(), Not(HasSubstr("You have been on today")));
+  EXPECT_EQ(game.snapshot(), files_before);
+}
+
 TEST_F(GameSessionTest, AliasTakenUpToColourCodesAndCaseIsRefused) {
   GameDirectory game;
   ASSERT_TRUE(make_game(game));

@@ -1,0 +1,316 @@
+// Many nodes of one BBS in one game directory at the same moment: eight or so
+// `voidrake door.cfg LOCAL` sessions, each a different caller, are brought to
+// the last question of their enlistment (the gender), and then all of them
+// get that last key back-to-back, so every node claims its pilot slot and
+// writes its news at once. Afterwards players.dat must hold each new pilot
+// exactly once, in a slot of its own, counted by the header, and today.dat
+// every news entry whole.
+//
+// The clock is frozen by faketime (the same second for every node), and the
+// day's maintenance is marked as done, so no node runs it.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+using session::SessionOptions;
+
+constexpr const char* kMonday = "2026-12-22 10:00:00";
+
+struct Caller {
+  std::string name;   // what the caller types at the local logon
+  std::string alias;  // the call sign asked for
+  char ship_key;      // D, T or Q
+  char gender_key;    // M or F
+};
+
+const char* ship_name(char ship_key) {
+  return ship_key == 'D' ? "Dual-Gun" : ship_key == 'T' ? "Tri-Gun" : "Quad-Gun";
+}
+
+uint8_t ship_type(char ship_key) {
+  return ship_key == 'D' ? kDualGun : ship_key == 'T' ? kTriGun : kQuadGun;
+}
+
+// Callers with names and aliases that differ from each other also once
+// colour codes and letter case are set aside.
+std::vector<Caller> callers(int count, std::string_view prefix) {
+  std::vector<Caller> list;
+  const char ships[] = {'D', 'T', 'Q'};
+  for (int i = 1; i <= count; ++i) {
+    const std::string number = std::to_string(i);
+    list.push_back({std::string(prefix) + " Caller " + number, std::string(prefix) + number,
+                    ships[i % 3], i % 2 == 0 ? 'F' : 'M'});
+  }
+  return list;
+}
+
+int16_t le16(const std::string& bytes, size_t offset) {
+  return static_cast<int16_t>(static_cast<uint8_t>(bytes[offset]) |
+                              static_cast<uint8_t>(bytes[offset + 1]) << 8);
+}
+
+// A fresh installation whose maintenance already ran today.
+bool make_game(GameDirectory& game) {
+  if (!game.create()) {
+    ADD_FAILURE() << game.error();
+    return false;
+  }
+  std::optional<GameConfig> config = game.read_config();
+  if (!config.has_value()) {
+    ADD_FAILURE() << "vrcfg.dat unreadable";
+    return false;
+  }
+  config->last_maintenance = {2026, 12, 22};
+  return game.write_config(*config);
+}
+
+// From the local logon to the gender question, the last one of enlisting.
+bool enlist_up_to_gender(Session& s, const Caller& caller) {
+  SCOPED_TRACE(caller.name);
+  if (!s.expect("\u25a0 Please enter your name: ")) {
+    return false;
+  }
+  s.type_line(caller.name);
+  if (!s.expect("Zap a Key")) {  // after the title picture
+    return false;
+  }
+  s.type(" ");
+  if (!s.expect("Press A Key")) {  // the title screen
+    return false;
+  }
+  s.type(" ");
+  if (!s.expect("Would you like to become a\npilot? (y/n)=> ")) {
+    return false;
+  }
+  s.type("Y");
+  if (!s.expect("What alias would you like as your call sign in Voidrake 1.0?\n")) {
+    return false;
+  }
+  s.type_line(caller.alias);
+  if (!s.expect(caller.alias + " is what you want? (y/n)=> ")) {
+    return false;
+  }
+  s.type("Y");
+  if (!s.expect("(Pick your ship " + caller.alias + ")=>")) {
+    return false;
+  }
+  s.type(std::string(1, caller.ship_key));
+  return s.expect("What is your gender (M/F)? ");
+}
+
+// After the gender key: the greeting of a new pilot, the main menu, and out.
+bool greet_and_quit(Session& s, const Caller& caller) {
+  SCOPED_TRACE(caller.name);
+  if (!s.expect("You have not been on in 1 days " + caller.alias + ".") ||
+      !s.expect("Zap a Key, " + caller.alias)) {
+    return false;
+  }
+  s.type(" ");
+  if (!s.expect("[TL: 60] Pick one " + caller.alias + " =>")) {
+    return false;
+  }
+  s.type("Q");
+  if (!s.expect("Do you really want to quit? (y/n)=> ")) {
+    return false;
+  }
+  s.type("Y");
+  return s.expect("Thanks " + caller.alias + " for playing Voidrake 1.0!");
+}
+
+// Starts one node per caller, brings each to the gender question, then types
+// every caller's gender key back-to-back and lets them all finish.
+template <size_t kNodes>
+void enlist_all_at_once(const GameDirectory& game, const std::vector<Caller>& list) {
+  ASSERT_EQ(list.size(), kNodes);
+  std::array<Session, kNodes> nodes;
+  SessionOptions options;
+  options.faketime = kMonday;
+  for (size_t i = 0; i < kNodes; ++i) {
+    ASSERT_TRUE(
+        nodes[i].start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
+  }
+  for (size_t i = 0; i < kNodes; ++i) {
+    ASSERT_TRUE(enlist_up_to_gender(nodes[i], list[i]));
+  }
+  for (size_t i = 0; i < kNodes; ++i) {
+    nodes[i].type(std::string(1, list[i].gender_key));
+  }
+  for (size_t i = 0; i < kNodes; ++i) {
+    ASSERT_TRUE(greet_and_quit(nodes[i], list[i]));
+  }
+  for (size_t i = 0; i < kNodes; ++i) {
+    EXPECT_EQ(nodes[i].wait_exit(), 0) << list[i].name;
+  }
+}
+
+// The slot of every caller in players.dat, after checking that each caller
+// is there exactly once as the level-1 pilot enlisting made, that no slot
+// holds two callers, and that the header counts exactly the slots in use.
+std::map<std::string, int> check_roster(const GameDirectory& game, const std::vector<Caller>& list,
+                                        int expected_count) {
+  std::map<std::string, int> slots;
+  const std::string players = game.read_file("players.dat");
+  EXPECT_EQ(players.size(), static_cast<size_t>(expected_count + 1) * kPlayerRecordSize)
+      << "players.dat holds exactly the header and the counted slots";
+  EXPECT_EQ(le16(players, 112), expected_count) << "pilot_count in the header";
+  for (int slot = 1; slot <= expected_count; ++slot) {
+    const std::optional<PlayerRecord> pilot = game.read_pilot(slot);
+    if (!pilot.has_value()) {
+      ADD_FAILURE() << "slot " << slot << " missing";
+      continue;
+    }
+    EXPECT_FALSE(is_free_slot(*pilot)) << "slot " << slot << " counted but free";
+    for (const Caller& caller : list) {
+      if (pilot->bbs_name != caller.name) {
+        continue;
+      }
+      SCOPED_TRACE(caller.name);
+      EXPECT_EQ(slots.count(caller.name), 0u) << "also in slot " << slots[caller.name];
+      slots[caller.name] = slot;
+      EXPECT_EQ(pilot->alias, caller.alias);
+      EXPECT_EQ(pilot->level, 1);
+      EXPECT_EQ(pilot->status, kStatusReady);
+      EXPECT_EQ(pilot->ship_type, ship_type(caller.ship_key));
+      EXPECT_EQ(pilot->gender, caller.gender_key == 'F' ? 1 : 0);
+      EXPECT_EQ(pilot->credits_on_hand, 500);  // the default configuration's start
+      EXPECT_EQ(pilot->weapon, 1);
+      EXPECT_EQ(pilot->shield, 1);
+      EXPECT_EQ(pilot->days_absent, 0);
+      EXPECT_FALSE(pilot->on_line) << "still marked on line after quitting";
+    }
+  }
+  for (const Caller& caller : list) {
+    EXPECT_EQ(slots.count(caller.name), 1u) << caller.name << " has no slot";
+  }
+  return slots;
+}
+
+// The news the callers added to today.dat after `news_before`: each entry
+// starts with its two line ends, so the added text splits into whole entries.
+// Each caller's two entries must be there once each, joined before leaving,
+// with nothing else and nothing torn or run together.
+void check_news(const GameDirectory& game, const std::string& news_before,
+                const std::vector<Caller>& list) {
+  const std::string news = game.read_file("today.dat");
+  ASSERT_GE(news.size(), news_before.size());
+  ASSERT_EQ(news.substr(0, news_before.size()), news_before) << "earlier news changed";
+  const std::string added = news.substr(news_before.size());
+  constexpr std::string_view kEntryStart = "\r\n\r\n";
+  ASSERT_TRUE(added.starts_with(kEntryStart)) << added;
+
+  std::vector<std::string> entries;
+  size_t start = 0;
+  while (start < added.size()) {
+    size_t next = added.find(kEntryStart, start + kEntryStart.size());
+    if (next == std::string::npos) {
+      next = added.size();
+    }
+    entries.push_back(added.substr(start, next - start));
+    start = next;
+  }
+
+  std::map<std::string, int> position;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    EXPECT_EQ(position.count(entries[i]), 0u) << "entry twice: " << entries[i];
+    position[entries[i]] = static_cast<int>(i);
+  }
+  for (const Caller& caller : list) {
+    SCOPED_TRACE(caller.name);
+    const std::string joined = "\r\n\r\n^K" + caller.alias +
+                               " ^Jhas joined the Rebellion and was comissioned a ^O" +
+                               ship_name(caller.ship_key) + "^J!";
+    const std::string left = "\r\n\r\n^K" + caller.alias + " ^Jleft the barracks at ^P10:0:0.";
+    ASSERT_EQ(position.count(joined), 1u) << "joined entry missing or torn";
+    ASSERT_EQ(position.count(left), 1u) << "left-the-barracks entry missing or torn";
+    EXPECT_LT(position[joined], position[left]);
+  }
+  EXPECT_EQ(entries.size(), 2 * list.size()) << "entries beyond the callers' own:\n" << added;
+}
+
+class MultinodeSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (session::voidrake_path().empty()) {
+      GTEST_SKIP() << "voidrake is not part of this build";
+    }
+  }
+};
+
+TEST_F(MultinodeSessionTest, EightCallersEnlistingAtOnceEachGetOneSlot) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  const std::string news_before = game.read_file("today.dat");
+  const std::vector<Caller> list = callers(8, "Node");
+
+  enlist_all_at_once<8>(game, list);
+  if (HasFatalFailure()) {
+    return;
+  }
+
+  // The installation's one free slot is reused and seven slots are added.
+  check_roster(game, list, 8);
+  check_news(game, news_before, list);
+}
+
+TEST_F(MultinodeSessionTest, FreeSlotInTheMiddleGoesToOneOfTheRacers) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  // Slots 1 and 3 are held; slot 2 is free, its old alias still taken.
+  PlayerRecord first = blank_pilot();
+  first.bbs_name = "Old Timer";
+  first.alias = "Veteran";
+  first.level = 4;
+  PlayerRecord gone = blank_pilot();
+  gone.alias = "Gone Pilot";
+  PlayerRecord third = first;
+  third.bbs_name = "Last One";
+  third.alias = "Rear Guard";
+  ASSERT_TRUE(game.write_pilot(1, first));
+  ASSERT_TRUE(game.write_pilot(2, gone));
+  ASSERT_TRUE(game.write_pilot(3, third));
+  std::optional<PlayerRecord> header = game.read_pilot(0);
+  ASSERT_TRUE(header.has_value());
+  header->accuracy = 3;  // pilot_count
+  ASSERT_TRUE(game.write_pilot(0, *header));
+  const std::string before = game.read_file("players.dat");
+  const std::string news_before = game.read_file("today.dat");
+
+  // Every racer is shown slot 2 as the free one when it starts to enlist.
+  const std::vector<Caller> list = callers(5, "Racer");
+  enlist_all_at_once<5>(game, list);
+  if (HasFatalFailure()) {
+    return;
+  }
+
+  const std::map<std::string, int> slots = check_roster(game, list, 7);
+  const std::string players = game.read_file("players.dat");
+  ASSERT_GE(players.size(), 4u * kPlayerRecordSize);
+  EXPECT_EQ(players.substr(1 * kPlayerRecordSize, kPlayerRecordSize),
+            before.substr(1 * kPlayerRecordSize, kPlayerRecordSize))
+      << "slot 1 untouched";
+  EXPECT_EQ(players.substr(3 * kPlayerRecordSize, kPlayerRecordSize),
+            before.substr(3 * kPlayerRecordSize, kPlayerRecordSize))
+      << "slot 3 untouched";
+  std::vector<int> taken;
+  for (const auto& [name, slot] : slots) {
+    taken.push_back(slot);
+  }
+  std::sort(taken.begin(), taken.end());
+  EXPECT_EQ(taken, (std::vector<int>{2, 4, 5, 6, 7}))
+      << "one racer in the free slot, the others in new slots after the roster";
+  check_news(game, news_before, list);
+}
+
+}  // namespace

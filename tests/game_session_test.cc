@@ -344,6 +344,83 @@ TEST_F(GameSessionTest, CallerNamedLikeAFreeSlotIsTurnedAway) {
   EXPECT_EQ(game.snapshot(), files_before);
 }
 
+// players.dat holding 200 pilot slots, all taken but `free_slot` (0: none).
+std::string full_roster(int free_slot) {
+  PlayerRecord header = blank_pilot();
+  header.accuracy = 200;  // pilot_count
+  PlayerBytes bytes = encode_player(header);
+  std::string roster(bytes.begin(), bytes.end());
+  for (int slot = 1; slot <= 200; ++slot) {
+    PlayerRecord pilot = blank_pilot();
+    if (slot != free_slot) {
+      pilot = jane_as_ace();
+      pilot.bbs_name = "Caller " + std::to_string(slot);
+      pilot.alias = "Pilot " + std::to_string(slot);
+    }
+    bytes = encode_player(pilot);
+    roster.append(bytes.begin(), bytes.end());
+  }
+  return roster;
+}
+
+TEST_F(GameSessionTest, TwoHundredSlotsTakeNoNewSlot) {
+  {
+    SCOPED_TRACE("no free slot: the limit text, and nothing is written");
+    GameDirectory game;
+    ASSERT_TRUE(make_game(game));
+    ASSERT_TRUE(game.write_file("players.dat", full_roster(0)));
+    const auto files_before = game.snapshot();
+    Session s;
+    ASSERT_TRUE(start_game(s, game));
+    ASSERT_TRUE(log_on(s, "Jane Pilot"));
+    ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
+    s.type("Y");
+    ASSERT_TRUE(
+        s.expect("\nSorry, Jane Pilot , but this game is currently at its limit of players.\n"));
+    ASSERT_TRUE(s.expect("Zap a Key, "));
+    EXPECT_THAT(s.passed(), Not(HasSubstr("What alias")));
+    s.type(" ");
+    ASSERT_TRUE(s.expect("Thanks  for playing Voidrake 1.0!"));
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_EQ(game.snapshot(), files_before);
+  }
+  {
+    SCOPED_TRACE("one free slot: the new pilot takes it and the roster does not grow");
+    GameDirectory game;
+    ASSERT_TRUE(make_game(game));
+    const std::string roster = full_roster(150);
+    ASSERT_TRUE(game.write_file("players.dat", roster));
+    Session s;
+    ASSERT_TRUE(start_game(s, game));
+    ASSERT_TRUE(log_on(s, "Jane Pilot"));
+    ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
+    s.type("Y");
+    ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+    s.type_line("Nova");
+    ASSERT_TRUE(s.expect("Nova is what you want? (y/n)=> "));
+    s.type("Y");
+    ASSERT_TRUE(s.expect("(Pick your ship Nova)=>"));
+    s.type("T");
+    ASSERT_TRUE(s.expect("What is your gender (M/F)? "));
+    s.type("M");
+    ASSERT_TRUE(s.expect("Zap a Key, Nova"));
+    s.type(" ");
+    ASSERT_TRUE(quit_from_main_menu(s, "Nova"));
+    EXPECT_EQ(s.wait_exit(), 0);
+
+    const std::string players = game.read_file("players.dat");
+    ASSERT_EQ(players.size(), 201u * 148u);
+    EXPECT_EQ(le16(players, 112), 200) << "pilot_count";
+    const auto pilot = game.read_pilot(150);
+    ASSERT_TRUE(pilot.has_value());
+    EXPECT_EQ(pilot->bbs_name, "Jane Pilot");
+    EXPECT_EQ(pilot->alias, "Nova");
+    EXPECT_EQ(pilot->ship_type, kTriGun);
+    EXPECT_EQ(players.substr(149 * 148, 148), roster.substr(149 * 148, 148))
+        << "slot 149 is untouched";
+  }
+}
+
 TEST_F(GameSessionTest, AliasTakenUpToColourCodesAndCaseIsRefused) {
   GameDirectory game;
   ASSERT_TRUE(make_game(game));

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -67,6 +68,13 @@ constexpr int kIdleStepsAllowed = 3;
 // ESC counts as the Esc key. Telnet clients send a sequence in one packet.
 constexpr int kEscapeWaitMilliseconds = 100;
 constexpr size_t kFlushThreshold = 8192;
+// How long output may make no progress on a socket before the caller counts
+// as gone. A peer that vanished without closing the connection never says
+// so, and TCP would hold a blocking write for a quarter of an hour; three
+// minutes is what an idle caller gets too. At the exit step the rest of the
+// output is not worth a long wait.
+constexpr int64_t kStalledLineMilliseconds = 3 * 60 * 1000;
+constexpr int64_t kStalledLineAtExitMilliseconds = 10 * 1000;
 constexpr int kLocalNameSize = 36;
 constexpr int kShowFilePage = 22;
 constexpr int kStatusRow = 24;
@@ -83,6 +91,7 @@ struct Kit {
   bool initialised = false;  // door_init has finished
   bool console = false;      // the caller is on the local terminal
   bool telnet = false;
+  bool socket = false;  // the caller's line is a socket: sends never block
   int in_fd = 0;
   int out_fd = 1;
   bool utf8 = false;  // the local terminal takes UTF-8
@@ -109,6 +118,9 @@ struct Kit {
 
 Kit kit;
 volatile sig_atomic_t pending_signal = 0;
+// The signal handler writes a byte here, so a signal that arrives just
+// before the key wait's poll still wakes it.
+int signal_pipe[2] = {-1, -1};
 
 int64_t now_milliseconds() {
   struct timespec now;
@@ -223,10 +235,17 @@ void emit_local(std::string_view bytes) {
   }
 }
 
+// The caller is gone: output from now on goes nowhere. The call ends at the
+// next read of the line (end_if_carrier_lost), not in the middle of whatever
+// the program is doing while it prints, so a step that writes records (the
+// maintenance, a fight's outcome) is finished first.
 void lose_carrier() {
   kit.carrier_lost = true;
   kit.output.clear();
-  if (!kit.exiting) {
+}
+
+void end_if_carrier_lost() {
+  if (kit.carrier_lost && !kit.exiting) {
     door_exit(0);
   }
 }
@@ -234,21 +253,32 @@ void lose_carrier() {
 void write_line(const std::string& bytes) {
   const char* data = bytes.data();
   size_t size = bytes.size();
+  int64_t last_progress = now_milliseconds();
   while (size > 0) {
-    const ssize_t written = ::write(kit.out_fd, data, size);
+    // A socket is never switched to non-blocking mode, since the BBS and the
+    // external programs share it; each send alone does not wait.
+    const ssize_t written = kit.socket ? ::send(kit.out_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL)
+                                       : ::write(kit.out_fd, data, size);
     if (written > 0) {
       data += written;
       size -= static_cast<size_t>(written);
+      last_progress = now_milliseconds();
       continue;
     }
     if (written < 0 && errno == EINTR) {
-      handle_pending_signal();
-      continue;
+      continue;  // the signal is handled at the next wait
     }
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // A socket the BBS left non-blocking: wait until it takes more.
+      const int64_t allowed =
+          kit.exiting ? kStalledLineAtExitMilliseconds : kStalledLineMilliseconds;
+      const int64_t stalled = now_milliseconds() - last_progress;
+      if (stalled >= allowed || pending_signal != 0) {
+        // Nothing gets through, or the door is being stopped or hung up.
+        lose_carrier();
+        return;
+      }
       struct pollfd ready = {kit.out_fd, POLLOUT, 0};
-      poll(&ready, 1, 1000);
+      poll(&ready, 1, static_cast<int>(std::min<int64_t>(1000, allowed - stalled)));
       continue;
     }
     // EPIPE, EIO, a reset connection: the caller is gone.
@@ -333,9 +363,33 @@ void on_signal(int signal_number) {
     _exit(128 + signal_number);
   }
   pending_signal = signal_number;
+  const int saved_errno = errno;
+  const char wake = 0;
+  if (signal_pipe[1] >= 0 && ::write(signal_pipe[1], &wake, 1) < 0) {
+    // A full pipe already holds a wake-up.
+  }
+  errno = saved_errno;
+}
+
+struct sigaction fatal_signal_actions[NSIG];
+
+// A crash must not leave the sysop's terminal without echo: the terminal is
+// put right, then the signal does what it did before (a core file, the
+// sanitizers' report, the shell's message).
+void on_fatal_signal(int signal_number, siginfo_t* info, void*) {
+  leave_raw_mode();
+  sigaction(signal_number, &fatal_signal_actions[signal_number], nullptr);
+  if (info == nullptr || info->si_code <= 0) {
+    raise(signal_number);  // sent by kill or abort: send it again
+  }
+  // A fault of the program itself happens again when the handler returns,
+  // now reaching the earlier handler with its true context.
 }
 
 void install_signal_handlers() {
+  if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    signal_pipe[0] = signal_pipe[1] = -1;  // the waits still wake within a minute
+  }
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = on_signal;
@@ -347,6 +401,14 @@ void install_signal_handlers() {
     sigaction(signal_number, &action, nullptr);
   }
   signal(SIGPIPE, SIG_IGN);  // a closed line shows as EPIPE instead
+  struct sigaction fatal;
+  std::memset(&fatal, 0, sizeof fatal);
+  fatal.sa_sigaction = on_fatal_signal;
+  sigemptyset(&fatal.sa_mask);
+  fatal.sa_flags = SA_SIGINFO | SA_NODEFER;
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    sigaction(signal_number, &fatal, &fatal_signal_actions[signal_number]);
+  }
 }
 
 void sleep_milliseconds(int64_t milliseconds) {
@@ -385,7 +447,7 @@ void handle_pending_signal() {
   }
   pending_signal = 0;
   if (signal_number == SIGHUP) {
-    lose_carrier();  // the line hung up
+    lose_carrier();  // the line hung up; the call ends at the next read of it
     return;
   }
   // Stopped from outside: the exit step, then the signal's own end, so
@@ -398,8 +460,10 @@ void handle_pending_signal() {
 
 // ---- input -------------------------------------------------------------------
 
+// Only once door_init is done: the local logon's name prompt belongs to the
+// console, not to a program waiting for a key.
 bool is_sysop_key(int key) {
-  if (!kit.console) {
+  if (!kit.console || !kit.initialised) {
     return false;
   }
   return key == door_key_f6 || key == door_key_f7 || key == door_key_f9 || key == door_key_f10 ||
@@ -439,15 +503,21 @@ void finish_lone_escape() {
 // Waits up to `timeout` milliseconds (-1: no limit) for input and takes what
 // came. End of file or an error on the line is the carrier gone.
 void read_input(int timeout) {
-  struct pollfd ready = {kit.in_fd, POLLIN, 0};
-  const int result = poll(&ready, 1, timeout);
+  struct pollfd ready[2] = {{kit.in_fd, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+  const int result = poll(ready, signal_pipe[0] >= 0 ? 2 : 1, timeout);
   if (result < 0) {
     if (errno == EINTR) {
       handle_pending_signal();
     }
     return;
   }
-  if (result > 0) {
+  if (signal_pipe[0] >= 0 && ready[1].revents != 0) {
+    char wakes[16];
+    while (::read(signal_pipe[0], wakes, sizeof wakes) > 0) {
+    }
+    handle_pending_signal();
+  }
+  if (ready[0].revents != 0) {
     uint8_t bytes[512];
     const ssize_t got = ::read(kit.in_fd, bytes, sizeof bytes);
     if (got > 0) {
@@ -480,6 +550,7 @@ int wait_for_key(bool limits) {
   int idle_steps = 0;
   while (true) {
     handle_pending_signal();
+    end_if_carrier_lost();
     if (!kit.keys.empty()) {
       const int key = kit.keys.front();
       kit.keys.pop_front();
@@ -541,6 +612,7 @@ bool is_printable(int key) {
 // waits for it. -1 when it could not be started.
 int run_child(const char* path, const std::vector<std::string>& arguments) {
   flush_output();
+  end_if_carrier_lost();  // no program is started for a caller who is gone
   leave_raw_mode();
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {
@@ -733,6 +805,8 @@ void open_line(int in_fd, int out_fd, bool console, bool telnet) {
   kit.out_fd = out_fd;
   kit.console = console;
   kit.telnet = telnet;
+  struct stat line;
+  kit.socket = fstat(out_fd, &line) == 0 && S_ISSOCK(line.st_mode);
   kit.utf8 = console && locale_is_utf8();
   kit.start_milliseconds = now_milliseconds();
   kit.line_open = true;
@@ -980,6 +1054,7 @@ void door_get_xy(int& column, int& row) {
 
 int door_getch() {
   handle_pending_signal();
+  end_if_carrier_lost();
   draw_status_line();
   flush_output();
   return wait_for_key(true);
@@ -1009,6 +1084,7 @@ bool door_key_pressed() {
   handle_pending_signal();
   flush_output();
   read_input(0);
+  end_if_carrier_lost();
   return std::any_of(kit.keys.begin(), kit.keys.end(), [](int key) { return !is_sysop_key(key); });
 }
 

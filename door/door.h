@@ -77,6 +77,7 @@ constexpr int door_key_delete = 0x5300;
 constexpr int door_key_alt_d = 0x2000;
 // A line of at most size - 1 printable characters, echoed; Backspace edits.
 std::string door_gets(int size);
+// Like door_getch, ends the call when it finds the caller gone.
 bool door_key_pressed();
 // Paged display of a text file with the kit's More prompt; missing: nothing.
 void door_show_file(const char* name);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "door/door.h"
+#include "records/text_files.h"
 
 int main(int argc, char** argv) {
   door_init(argc, argv);
@@ -53,6 +54,15 @@ int main(int argc, char** argv) {
         break;
       case 'h':
         door_puts("high\xFF\xFE\n");
+        break;
+      case 'w':
+        // A long stretch of output, then a file written: a call that ends
+        // while the program prints must not end before the file is there.
+        for (int line = 0; line < 4096; ++line) {
+          door_printf("%04d the quick brown fox jumps over the lazy dog, again and again\n", line);
+        }
+        rewrite_text_file("written.txt", "done\n");
+        door_puts("written\n");
         break;
       default:
         door_printf("key=%d\n", key);

@@ -138,6 +138,9 @@ class DoorProcessTest : public ::testing::Test {
     if (!s.expect("\u25a0 Please enter your name: ")) {
       return false;
     }
+    // The sysop's keys belong to the program's key waits, not to the name
+    // prompt: F9 here does not end anything.
+    s.type(session::keys::kF9);
     s.type_line("Jane Doe");
     return s.expect("name=Jane Doe|alias=Jane Doe|ansi=1|security=0|minutes=60|speed=0|port=0|") &&
            s.expect("local=1|") && s.expect("[TL: 60] ");
@@ -225,6 +228,84 @@ TEST_F(DoorProcessTest, StartUpErrorsGoToStandardErrorWithExitCodeOne) {
   }
 }
 
+// Runs the probe with standard output and standard error on pipes of their
+// own, in the C locale, and collects both until it ends.
+struct CapturedRun {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+};
+
+CapturedRun run_captured(const std::string& directory, const std::vector<std::string>& command) {
+  CapturedRun run;
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) {
+    return run;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    if (chdir(directory.c_str()) != 0) {
+      _exit(126);
+    }
+    setenv("LC_ALL", "C", 1);
+    std::vector<char*> argv;
+    for (const auto& argument : command) {
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  for (auto [fd, text] : {std::pair{out[0], &run.out}, std::pair{err[0], &run.err}}) {
+    char bytes[4096];
+    ssize_t got;
+    while ((got = ::read(fd, bytes, sizeof bytes)) > 0) {
+      text->append(bytes, static_cast<size_t>(got));
+    }
+    ::close(fd);
+  }
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    run.exit_code = WEXITSTATUS(status);
+  }
+  return run;
+}
+
+TEST_F(DoorProcessTest, StartUpErrorsAreTheExactBytesOnStandardError) {
+  // 0xFE is the small square; the bell pair comes before or after the line
+  // end as each message has it.
+  struct Case {
+    const char* label;
+    std::string config_file;
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"no arguments", "", {}, "\xFE ERROR: Config file name not specified on command line!\a\a\n"},
+      {"four lines",
+       crlf("GAP\n.\nStarport BBS\nJohn Smith\n"),
+       {"door.cfg"},
+       "\xFE Error reading file: DOOR.CFG!\n\a\a"},
+      {"unknown type", config("qbbs", "."), {"door.cfg"}, "\xFE Invalid BBS type QBBS!\a\a\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (!c.config_file.empty()) {
+      ASSERT_TRUE(game.write_file("door.cfg", c.config_file));
+    }
+    std::vector<std::string> command = {kProbe};
+    command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+    const CapturedRun run = run_captured(game.path(), command);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.out, "");  // nothing reaches the caller
+  }
+}
+
 TEST_F(DoorProcessTest, DropFilesAreFoundInAnyCaseWithAnySeparator) {
   ASSERT_EQ(mkdir(game.file_path("node1").c_str(), 0755), 0);
   ASSERT_TRUE(game.write_file("node1/door.sys", door_sys()));
@@ -287,8 +368,9 @@ TEST_F(DoorProcessTest, ADoorSysOnComZeroIsALocalCall) {
 class Connection {
  public:
   // A connected pair on 127.0.0.1: `door_side` is inheritable, the test's
-  // own end is not.
-  bool open() {
+  // own end is not. `buffer_bytes` (when not 0) keeps the socket buffers of
+  // both ends small, so that a caller who stops reading blocks the door soon.
+  bool open(int buffer_bytes = 0) {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address = {};
     address.sin_family = AF_INET;
@@ -300,11 +382,17 @@ class Connection {
       return false;
     }
     caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (buffer_bytes != 0) {
+      setsockopt(caller, SOL_SOCKET, SO_RCVBUF, &buffer_bytes, sizeof buffer_bytes);
+    }
     if (connect(caller, reinterpret_cast<sockaddr*>(&address), length) != 0) {
       return false;
     }
     door_side = accept(listener, nullptr, nullptr);
     ::close(listener);
+    if (door_side >= 0 && buffer_bytes != 0) {
+      setsockopt(door_side, SOL_SOCKET, SO_SNDBUF, &buffer_bytes, sizeof buffer_bytes);
+    }
     return door_side >= 0;
   }
   ~Connection() {
@@ -550,6 +638,39 @@ TEST_F(DoorProcessTest, CarrierLossOnStandardInputOutputEndsTheCall) {
   }
 }
 
+TEST_F(DoorProcessTest, ACallerWhoGoesWhileTheProgramPrintsLetsItFinishItsStep) {
+  ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
+  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  PipedDoor door;
+  ASSERT_TRUE(door.start(game.path(), {kProbe, "door.cfg"}));
+  ASSERT_TRUE(door.expect("[TL: 90] "));
+  ::close(door.from_door);
+  door.from_door = -1;
+  // Far more output than a pipe holds, then the file: the call ends at the
+  // next key wait, with the file written.
+  ASSERT_EQ(::write(door.to_door, "w", 1), 1);
+  EXPECT_EQ(door.wait_exit(), 0);
+  EXPECT_EQ(game.read_file("written.txt"), "done\r\n");
+}
+
+TEST_F(DoorProcessTest, ASocketThatTakesNothingMoreIsACallerGone) {
+  Connection line;
+  ASSERT_TRUE(line.open(4096));
+  ASSERT_TRUE(game.write_file("DOOR32.SYS", door32_sys(2, line.door_side)));
+  ASSERT_TRUE(game.write_file("door.cfg", config("DOOR32", ".")));
+  SessionOptions options;
+  options.faketime = session::running_clock("2026-12-22 10:00:00", 60);
+  Session s;
+  ASSERT_TRUE(start(s, {"door.cfg"}, options));
+  line.close_door_side();
+  ASSERT_TRUE(line.expect("[TL: 45] "));
+  // The caller's end stays open but reads nothing more, like a connection
+  // whose other end has vanished from the network.
+  line.send("w");
+  EXPECT_EQ(s.wait_exit(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(game.read_file("written.txt"), "done\r\n");
+}
+
 TEST_F(DoorProcessTest, ARemoteLineGetsTheBytesAsTheyAre) {
   ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
   ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
@@ -735,7 +856,10 @@ TEST_F(DoorProcessTest, ExternalProgramsFindTheGameDirectoryAndTheCaller) {
 
 TEST_F(DoorProcessTest, TheTerminalIsRestoredWhenTheDoorIsStopped) {
   ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
-  for (const char* stop : {"kill -TERM $PPID", "kill -HUP $PPID"}) {
+  // The crash comes a moment after the command has ended, while the door is
+  // back in its key wait with the terminal in raw mode.
+  for (const char* stop :
+       {"kill -TERM $PPID", "kill -HUP $PPID", "(sleep 0.5; kill -SEGV $PPID) &"}) {
     SCOPED_TRACE(stop);
     Session s;
     // The shell around the door shows the terminal's mode once it has ended.

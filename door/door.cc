@@ -545,6 +545,9 @@ void handle_sysop_key(int key);
 // the call and the sysop's keys are handled here; without (a chat), every key
 // comes back.
 int wait_for_key(bool limits) {
+  // The local logon's name prompt is read before the call has begun: no
+  // limits count there yet.
+  limits = limits && kit.initialised;
   const int64_t wait_began = now_milliseconds();
   int64_t last_step = wait_began;
   int idle_steps = 0;

@@ -820,6 +820,21 @@ TEST_F(DoorProcessTest, IdleMinutesAreCountedAfreshAtEveryKeyWait) {
   EXPECT_EQ(s.wait_exit(), 0);
 }
 
+TEST_F(DoorProcessTest, TheLocalNamePromptHasNoIdleLimit) {
+  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  SessionOptions options;
+  options.faketime = session::running_clock("2026-12-22 10:00:00", 60);
+  Session s;
+  ASSERT_TRUE(start(s, {"door.cfg", "LOCAL"}, options));
+  ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
+  s.settle(std::chrono::seconds(4));  // four minutes on the running clock
+  s.type_line("Jane Doe");
+  ASSERT_TRUE(s.expect("name=Jane Doe|"));
+  EXPECT_THAT(s.output(), Not(HasSubstr("expired")));
+  s.type("q");
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
 TEST_F(DoorProcessTest, TheTimeLimitHoldsPastMidnight) {
   SessionOptions options;
   options.faketime = session::running_clock("2026-12-22 23:59:30", 60);

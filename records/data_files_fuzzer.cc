@@ -36,7 +36,7 @@ void write_file(const char* name, const std::vector<uint8_t>& bytes) {
 }
 
 // The bytes as they are on disk, past the code under test.
-std::vector<uint8_t> file_bytes(const char* name) {
+std::vector<uint8_t> disk_bytes(const char* name) {
   FILE* file = std::fopen(name, "rb");
   require(file != nullptr, "cannot read back a file");
   std::vector<uint8_t> bytes;
@@ -69,7 +69,8 @@ void check_record_reader(const char* name, size_t record_size, int record_count,
 // the file itself (torn records, odd counts); an odd one builds a roster of
 // up to 205 slots from a few bytes, so the 200-slot limit is within reach of
 // a short input: byte 1 the slots in the file, bytes 2-3 the header's count,
-// then one bit per slot saying whether it is free.
+// then the rest of the input as bits, slot n free when bit n % 8 of byte
+// (n / 8) modulo their count is set.
 std::vector<uint8_t> players_file(const uint8_t* data, size_t size) {
   if (size == 0 || data[0] % 2 == 0) {
     return std::vector<uint8_t>(data + (size > 0 ? 1 : 0), data + size);
@@ -144,7 +145,7 @@ void check_players_file(const uint8_t* data, size_t size) {
   const RecordStatus claimed = claim_pilot_slot(newcomer, preferred, slot);
   if (first_free == 0 && count >= kMaxPilots) {
     require(claimed == RecordStatus::full, "a full roster gave a slot");
-    require(file_bytes(kPlayersFile) == before, "a refused claim changed players.dat");
+    require(disk_bytes(kPlayersFile) == before, "a refused claim changed players.dat");
     return;
   }
   require(claimed == RecordStatus::ok, "a slot claim failed with room on the roster");
@@ -167,7 +168,7 @@ void check_players_file(const uint8_t* data, size_t size) {
 
   // Nothing but the claimed record and, for a new slot, the header's count
   // changed.
-  std::vector<uint8_t> after = file_bytes(kPlayersFile);
+  std::vector<uint8_t> after = disk_bytes(kPlayersFile);
   require(after.size() >= before.size(), "a claim shortened players.dat");
   const size_t claimed_from = static_cast<size_t>(slot) * kPlayerRecordSize;
   const size_t claimed_to = claimed_from + kPlayerRecordSize;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -106,6 +107,23 @@ void ScreenModel::control(uint8_t byte) {
   }
 }
 
+namespace {
+
+// A sequence's decimal number, held at 9999: far beyond any screen, and no
+// number typed into a text file can overflow the cursor arithmetic.
+int sequence_number(std::string_view text) {
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') {
+      break;
+    }
+    value = std::min(9999, value * 10 + (c - '0'));
+  }
+  return value;
+}
+
+}  // namespace
+
 int ScreenModel::parameter(size_t index, int fallback) const {
   size_t start = 0;
   for (size_t i = 0; i < index; ++i) {
@@ -118,7 +136,7 @@ int ScreenModel::parameter(size_t index, int fallback) const {
   if (start >= parameters_.size() || parameters_[start] == ';') {
     return fallback;
   }
-  return std::atoi(parameters_.c_str() + start);
+  return sequence_number(std::string_view(parameters_).substr(start));
 }
 
 void ScreenModel::select_graphic_rendition() {
@@ -128,7 +146,7 @@ void ScreenModel::select_graphic_rendition() {
   while (true) {
     const size_t end = parameters_.find(';', start);
     const std::string number = parameters_.substr(start, end - start);
-    const int value = number.empty() ? 0 : std::atoi(number.c_str());
+    const int value = sequence_number(number);
     if (value == 0) {
       foreground = 7;
       background = 0;

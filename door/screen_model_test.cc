@@ -45,6 +45,10 @@ TEST(ScreenModel, FollowsTextControlsAndSequences) {
       {std::string(80, 'x'), 80, 1},  // the wrap waits for the next character
       {std::string(81, 'x'), 2, 2},
       {std::string(80, 'x') + "\r\n", 1, 2},
+      // Numbers past any screen, and past int, stay on the screen.
+      {"\033[2147483647B\033[2147483647C", 80, 25},
+      {"\033[10;20H\033[99999999999A\033[99999999999D", 1, 1},
+      {"\033[99999999999;99999999999H", 80, 25},
   };
   for (const Case& c : cases) {
     ScreenModel screen;

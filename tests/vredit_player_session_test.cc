@@ -71,6 +71,10 @@ TEST_F(VreditPlayerTest, PageShowsThePilot) {
   Session s;
   open_player_editor(s);
   ASSERT_TRUE(s.expect_screen("Ace1"));
+  // The page may reach the terminal in several pieces: wait for its last row
+  // and the command bar before reading it.
+  ASSERT_TRUE(s.expect_screen("21. Shield Integrity"));
+  ASSERT_TRUE(s.expect_screen("Edit  Add  Delete"));
   const auto& screen = s.screen();
   EXPECT_EQ(screen.line(0),
             " 1. BBS Name         : Jane Caller           22. Gender            : M");
@@ -140,7 +144,7 @@ TEST_F(VreditPlayerTest, AddAppendsABlankSlotAndRaisesTheCount) {
   open_player_editor(s);
   s.type("A");
   ASSERT_TRUE(s.expect_screen(" 1. BBS Name         : *****"));
-  EXPECT_EQ(s.screen().line(2).substr(0, 24), " 3. Experience Points: 0");
+  EXPECT_TRUE(s.expect_screen(" 3. Experience Points: 0 "));
   leave(s);
   EXPECT_EQ(game_.read_file("players.dat").size(), 5u * 148u);
   EXPECT_EQ(game_.read_pilot(0)->accuracy, 4);

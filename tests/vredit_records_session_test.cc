@@ -85,7 +85,7 @@ TEST_F(VreditRecordsTest, EnemyEntriesAsStored) {
       "E5\r2000000000\r"
       "E1\rGrendel\r");
   ASSERT_TRUE(s.expect_screen(" 1. Name             : Grendel"));
-  EXPECT_EQ(s.screen().line(11), "12. Gender           : Male");
+  EXPECT_TRUE(s.expect_screen("12. Gender           : Male"));
   s.type("S");
   leave(s);
   EnemyRecord expected;

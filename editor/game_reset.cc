@@ -123,7 +123,7 @@ bool reset_players(const ResetProgress& progress) {
 bool delete_mail(const ResetProgress& progress) {
   bool all_deleted = true;
   for (int slot = 1; slot <= kMaxPilots; ++slot) {
-    const std::string name = "mail." + std::to_string(slot);
+    const std::string name = mail_file_name(slot);
     std::error_code error;
     std::filesystem::remove(name, error);  // false without error when there is none
     if (error) {

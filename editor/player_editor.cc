@@ -284,7 +284,7 @@ void delete_pilot(Browser& browser) {
   browser.pilot = blank_pilot();
   draw_page(browser);
   std::error_code error;
-  const std::string mail = format_value("mail.%i", browser.slot);
+  const std::string mail = mail_file_name(browser.slot);
   std::filesystem::remove(mail, error);  // no mail is no error
   if (error) {
     open_window(1, 22, 80, 25, 7, 4);

@@ -128,7 +128,7 @@ void daily_maintenance() {
       AgingResult result = age_pilot(visit.other_pilot, visit.config);
       if (result.expired) {
         std::error_code ignored;  // no mail is no error
-        std::filesystem::remove(format_text("mail.%i", slot), ignored);
+        std::filesystem::remove(mail_file_name(slot), ignored);
       }
       if (result.rescued) {
         report_file_trouble(

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <string>
 
 #include "records/locked_file.h"
 
@@ -98,6 +99,10 @@ RecordStatus read_slots(const LockedFile& file, int pilot_count,
 }
 
 }  // namespace
+
+std::string mail_file_name(int slot) {
+  return "mail." + std::to_string(slot);
+}
 
 RecordStatus read_pilot(int slot, PlayerRecord& into) {
   PlayerBytes bytes;

@@ -33,6 +33,10 @@ inline constexpr const char* kWeaponsFile = "weapons.dat";
 inline constexpr const char* kShieldsFile = "shields.dat";
 inline constexpr const char* kConfigFile = "vrcfg.dat";
 
+// The message file of pilot slot n ("mail.7" for slot 7). The game appends to
+// it and deletes it after showing it; expiry and the editor delete it too.
+std::string mail_file_name(int slot);
+
 // Pilot slots (0 is the header). A slot outside 0..200 gives short_file.
 RecordStatus read_pilot(int slot, PlayerRecord& into);
 // Never creates players.dat and never leaves a hole: the slot must exist or

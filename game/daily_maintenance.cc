@@ -103,14 +103,7 @@ void daily_maintenance() {
   door_clear_screen();
   print_coded("^PPerforming Maintenance. Please Wait.\n^NUpdating player file");
   print_coded("\nUpdating News files...");
-  std::string old_news;
-  status = read_text_file("today.dat", old_news);
-  if (status == RecordStatus::ok) {
-    status = rewrite_text_file("yestrday.dat", old_news);
-  }
-  if (status == RecordStatus::ok) {
-    status = rewrite_text_file("today.dat", news_header());
-  }
+  status = rotate_text_file("today.dat", "yestrday.dat", news_header());
   // Without the copy, today's news stays where it is rather than being lost;
   // the rescue entries below then join it.
   report_file_trouble(status, "today.dat");

@@ -98,6 +98,13 @@ void LockedFile::close() {
   }
 }
 
+bool LockedFile::still_named(const std::string& name) const {
+  struct stat open_file;
+  struct stat named_file;
+  return fd_ >= 0 && fstat(fd_, &open_file) == 0 && ::stat(name.c_str(), &named_file) == 0 &&
+         open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
+}
+
 RecordStatus LockedFile::size(int64_t& bytes) const {
   struct stat status;
   if (fd_ < 0 || fstat(fd_, &status) != 0) {

@@ -47,6 +47,10 @@ class LockedFile {
   // (a full disk) is continued, then reported.
   RecordStatus append(const uint8_t* data, size_t size) const;
   RecordStatus truncate(int64_t size) const;
+  // True while `name` still names the open file. A file replaced by rename
+  // while we waited for its lock is no longer the file of that name, and its
+  // lock guards nothing any more.
+  bool still_named(const std::string& name) const;
 
  private:
   int fd_ = -1;

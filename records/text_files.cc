@@ -21,14 +21,24 @@ std::string with_crlf(std::string_view text) {
   return converted;
 }
 
-}  // namespace
+// How often an append follows a file that was replaced under it before it
+// gives up; each replacement is a rare event (the day's rotation).
+constexpr int kReplacedFileRetries = 10;
 
-RecordStatus read_text_file(const std::string& name, std::string& contents) {
-  LockedFile file;
-  const RecordStatus opened = file.open(name, O_RDONLY, LockMode::shared);
-  if (opened != RecordStatus::ok) {
-    return opened;
+// Opens and locks `name` for a writer, making sure the lock is on the file
+// that the name still gives once the lock is had.
+RecordStatus open_named_file(LockedFile& file, const std::string& name, int flags) {
+  for (int i = 0; i < kReplacedFileRetries; ++i) {
+    const RecordStatus opened = file.open(name, flags, LockMode::exclusive);
+    if (opened != RecordStatus::ok || file.still_named(name)) {
+      return opened;
+    }
+    file.close();
   }
+  return RecordStatus::busy;
+}
+
+RecordStatus read_locked_text(const LockedFile& file, std::string& contents) {
   std::string raw;
   const RecordStatus read = file.read_all(raw);
   if (read != RecordStatus::ok) {
@@ -46,6 +56,17 @@ RecordStatus read_text_file(const std::string& name, std::string& contents) {
   }
   contents = std::move(text);
   return RecordStatus::ok;
+}
+
+}  // namespace
+
+RecordStatus read_text_file(const std::string& name, std::string& contents) {
+  LockedFile file;
+  const RecordStatus opened = file.open(name, O_RDONLY, LockMode::shared);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  return read_locked_text(file, contents);
 }
 
 bool TextLineReader::read_line(int size, std::string& line) {
@@ -69,7 +90,7 @@ bool TextLineReader::read_line(int size, std::string& line) {
 RecordStatus append_text_file(const std::string& name, std::string_view text, bool create) {
   LockedFile file;
   const int flags = O_WRONLY | O_APPEND | (create ? O_CREAT : 0);
-  const RecordStatus opened = file.open(name, flags, LockMode::exclusive);
+  const RecordStatus opened = open_named_file(file, name, flags);
   if (opened != RecordStatus::ok) {
     return opened;
   }
@@ -80,6 +101,24 @@ RecordStatus append_text_file(const std::string& name, std::string_view text, bo
 RecordStatus rewrite_text_file(const std::string& name, std::string_view text) {
   const std::string bytes = with_crlf(text);
   return replace_file(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+RecordStatus rotate_text_file(const std::string& name, const std::string& previous_name,
+                              std::string_view fresh_text) {
+  LockedFile file;
+  RecordStatus status = open_named_file(file, name, O_RDWR);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  std::string old_text;
+  status = read_locked_text(file, old_text);
+  if (status == RecordStatus::ok) {
+    status = rewrite_text_file(previous_name, old_text);
+  }
+  if (status == RecordStatus::ok) {
+    status = rewrite_text_file(name, fresh_text);
+  }
+  return status;
 }
 
 bool file_exists(const std::string& name) {

@@ -37,4 +37,11 @@ RecordStatus append_text_file(const std::string& name, std::string_view text, bo
 // Replaces the file with `text` ('\n' turned into CR LF), atomically.
 RecordStatus rewrite_text_file(const std::string& name, std::string_view text);
 
+// Moves the contents of `name` to `previous_name` and starts `name` anew with
+// `fresh_text` (the day's news rotation), holding `name`'s exclusive lock the
+// whole time: an entry another node appends meanwhile waits and then lands in
+// the new file, never in the one being moved away.
+RecordStatus rotate_text_file(const std::string& name, const std::string& previous_name,
+                              std::string_view fresh_text);
+
 bool file_exists(const std::string& name);

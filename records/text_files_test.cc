@@ -171,4 +171,46 @@ TEST_F(TextFilesTest, AnAppendWaitsForNoOneForeverAndLosesNothingWhenRefused) {
   EXPECT_EQ(file_bytes("mail.3"), bytes_of("\r\nfirst\r\nsecond"));
 }
 
+TEST_F(TextFilesTest, RotationMovesTheTextAndStartsTheFileAnew) {
+  write_bytes("today.dat", bytes_of("head\r\n\r\nnews\x1Ajunk"));
+  EXPECT_EQ(rotate_text_file("today.dat", "yestrday.dat", "fresh\nrule"), RecordStatus::ok);
+  EXPECT_EQ(file_bytes("yestrday.dat"), bytes_of("head\r\n\r\nnews"));
+  EXPECT_EQ(file_bytes("today.dat"), bytes_of("fresh\r\nrule"));
+  EXPECT_EQ(rotate_text_file("missing.dat", "yestrday.dat", "x"), RecordStatus::missing);
+  EXPECT_EQ(file_bytes("yestrday.dat"), bytes_of("head\r\n\r\nnews"));
+}
+
+// An entry whose writer waited for the lock while the file was replaced
+// lands in the new file, not in the one that was moved away.
+TEST_F(TextFilesTest, AnAppendWaitingThroughAReplacementLandsInTheNewFile) {
+  write_bytes("today.dat", bytes_of("old news"));
+  int locked[2];
+  ASSERT_EQ(pipe(locked), 0);
+  // The child forks before the lock is taken: an inherited descriptor would
+  // share the lock and keep holding it after the parent lets go.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(locked[1]);
+    char c;
+    if (read(locked[0], &c, 1) != 1) {
+      _exit(2);
+    }
+    _exit(append_text_file("today.dat", "\nlate entry") == RecordStatus::ok ? 0 : 1);
+  }
+  close(locked[0]);
+  LockedFile rotation;
+  ASSERT_EQ(rotation.open("today.dat", O_RDWR, LockMode::exclusive), RecordStatus::ok);
+  ASSERT_EQ(write(locked[1], "x", 1), 1);
+  close(locked[1]);
+  usleep(200 * 1000);  // the child is now waiting for the lock (or, if slow, not yet there)
+  ASSERT_EQ(rewrite_text_file("today.dat", "fresh"), RecordStatus::ok);
+  rotation.close();
+  int wait_status = 0;
+  ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+  ASSERT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 0);
+  EXPECT_EQ(file_bytes("today.dat"), bytes_of("fresh\r\nlate entry"));
+}
+
 }  // namespace

@@ -317,6 +317,14 @@ TEST_F(DoorVoidrakeSessionTest, EveryDropFileTypeBringsTheCallerIn) {
     ASSERT_TRUE(enlist(caller, c.name, c.ansi, c.minutes));
     ASSERT_TRUE(quit(caller));
     EXPECT_EQ(s.wait_exit(), 0);
+    // DOOR32 comm type 0 is a local call: the terminal is the sysop's console,
+    // which has its status line whatever the caller's terminal can do.
+    const bool remote = std::string_view(c.type) != "DOOR32";
+    if (!c.ansi && remote) {
+      // Every text, but no colour or cursor sequence and no title picture.
+      EXPECT_EQ(s.raw_output().find('\033'), std::string::npos);
+      EXPECT_EQ(s.raw_output().find('\xDB'), std::string::npos);  // the picture's full blocks
+    }
     const auto pilot = directory.read_pilot(1);
     ASSERT_TRUE(pilot.has_value());
     EXPECT_EQ(pilot->bbs_name, c.name);

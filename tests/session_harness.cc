@@ -885,6 +885,7 @@ bool Session::pump(Milliseconds timeout) {
   char buffer[4096];
   const ssize_t got = read(master_, buffer, sizeof buffer);
   if (got > 0) {
+    raw_output_.append(buffer, static_cast<size_t>(got));
     screen_.feed(std::string_view(buffer, static_cast<size_t>(got)), &output_);
     return true;
   }

@@ -222,6 +222,8 @@ class Session {
   const TerminalScreen& screen() const { return screen_; }
   // Everything the program wrote, escape sequences stripped.
   const std::string& output() const { return output_; }
+  // Everything the program wrote, byte for byte.
+  const std::string& raw_output() const { return raw_output_; }
   // The stripped output after the last match.
   std::string unread() const { return output_.substr(consumed_); }
   // Reads whatever output is there within `timeout`.
@@ -241,6 +243,7 @@ class Session {
   int wait_status_ = 0;
   TerminalScreen screen_;
   std::string output_;
+  std::string raw_output_;
   size_t consumed_ = 0;
   std::string passed_;
 };

@@ -141,6 +141,7 @@ void show_record_problem(RecordStatus status, const char* file_name, const char*
       print_colored("^EH already holds as many records as the game supports.");
       break;
     case RecordStatus::io_error:
+    case RecordStatus::taken:  // only enlisting in the game asks about conflicts
     case RecordStatus::ok:
       print_colored("^EH could not be read or written (read-only, or the disk full?).");
       break;

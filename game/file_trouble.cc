@@ -28,5 +28,8 @@ void report_file_trouble(RecordStatus status, const std::string& file_name) {
     case RecordStatus::full:
       print_coded("\n^EThe pilot roster is full.\n");
       return;
+    case RecordStatus::taken:
+      print_coded("\n^MSorry, but that name is already being used.\n");
+      return;
   }
 }

@@ -79,6 +79,15 @@ std::string alias_key(std::string_view alias) {
   return key;
 }
 
+namespace {
+
+// The roster rule for call signs, for the slot claim to apply under its lock.
+bool same_alias(const PlayerRecord& new_pilot, const PlayerRecord& on_roster) {
+  return alias_key(new_pilot.alias) == alias_key(on_roster.alias);
+}
+
+}  // namespace
+
 RecordStatus find_pilot_by_bbs_name(const std::string& name, int& slot) {
   std::vector<PlayerRecord> pilots;
   RecordStatus status = read_roster(pilots);
@@ -180,16 +189,16 @@ void apply_starting_values(PlayerRecord& pilot, const GameConfig& config,
   pilot.shield_name = shield.name;
 }
 
-bool init_new_pilot(SlotUse use) {
+NewPilotResult init_new_pilot(SlotUse use) {
   RecordStatus status = read_weapon(1, visit.weapon);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kWeaponsFile);
-    return false;
+    return NewPilotResult::failed;
   }
   status = read_shield(1, visit.shield);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kShieldsFile);
-    return false;
+    return NewPilotResult::failed;
   }
   PlayerRecord pilot = visit.current_pilot;
   apply_starting_values(pilot, visit.config, visit.weapon, visit.shield);
@@ -198,21 +207,22 @@ bool init_new_pilot(SlotUse use) {
     visit.current_pilot = pilot;
     // Should the write fail, the record stays in memory for the next prompt.
     report_file_trouble(write_pilot(visit.current_slot, visit.current_pilot), kPlayersFile);
-    return true;
+    return NewPilotResult::stored;
   }
 
   // The slot is chosen and written under one lock, so a node enlisting at the
   // same moment cannot take it too. The slot chosen before the questions is
   // kept when it is still free; if another node took it meanwhile, the next
-  // free or a new one is used.
+  // free or a new one is used. The alias is checked again under that lock:
+  // a node enlisting at the same moment may have taken it since it was asked.
   int slot = 0;
-  status = claim_pilot_slot(pilot, visit.current_slot, slot);
+  status = claim_pilot_slot(pilot, visit.current_slot, slot, same_alias);
   if (status == RecordStatus::full) {
     refuse_roster_full();
   }
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kPlayersFile);
-    return false;
+    return status == RecordStatus::taken ? NewPilotResult::alias_taken : NewPilotResult::failed;
   }
   visit.current_pilot = pilot;
   visit.current_slot = slot;
@@ -220,7 +230,7 @@ bool init_new_pilot(SlotUse use) {
   if (read_pilot_count(visit.other_pilot, count) == RecordStatus::ok) {
     visit.pilot_count = count;
   }
-  return true;
+  return NewPilotResult::stored;
 }
 
 void choose_ship() {
@@ -256,6 +266,42 @@ void choose_ship() {
   }
 }
 
+namespace {
+
+// Asks for the call sign until the caller accepts one that no other pilot
+// uses. The slot lock checks it once more when the pilot is stored.
+void ask_alias(PlayerRecord& pilot) {
+  for (;;) {
+    print_coded("\n^JWhat alias would you like as your call sign in ^P@a^J?\n");
+    pilot.alias = door_gets(static_cast<int>(kNameLength) + 1);
+    if (pilot.alias.find('@') != std::string::npos) {
+      door_printf("Sorry, but @ is a Voidrake code. It can not be used in your name.");
+      continue;
+    }
+    if (!shows_something(pilot.alias)) {
+      print_coded("\n^MYour call sign can not be empty.\n");
+      continue;
+    }
+    print_coded("^P@d ^Jis what you want?");
+    if (!ask_yes_no()) {
+      continue;
+    }
+    int taken = 0;
+    const RecordStatus status = alias_in_use(pilot.alias, taken);
+    if (status != RecordStatus::ok) {
+      report_file_trouble(status, kPlayersFile);
+      continue;
+    }
+    if (taken != 0) {
+      print_coded("\n^MSorry, but that name is already being used.\n");
+      continue;
+    }
+    break;
+  }
+}
+
+}  // namespace
+
 void enlist_pilot() {
   int free_slot = 0;
   RecordStatus status = find_pilot_by_bbs_name(kFreeSlotName, free_slot);
@@ -276,33 +322,7 @@ void enlist_pilot() {
 
   door_clear_screen();
   print_coded_format("^JWelcome to ^P@a^J, ^P%s^J!\n", door_user_name.c_str());
-  for (;;) {
-    print_coded("\n^JWhat alias would you like as your call sign in ^P@a^J?\n");
-    pilot.alias = door_gets(static_cast<int>(kNameLength) + 1);
-    if (pilot.alias.find('@') != std::string::npos) {
-      door_printf("Sorry, but @ is a Voidrake code. It can not be used in your name.");
-      continue;
-    }
-    if (!shows_something(pilot.alias)) {
-      print_coded("\n^MYour call sign can not be empty.\n");
-      continue;
-    }
-    print_coded("^P@d ^Jis what you want?");
-    if (!ask_yes_no()) {
-      continue;
-    }
-    int taken = 0;
-    status = alias_in_use(pilot.alias, taken);
-    if (status != RecordStatus::ok) {
-      report_file_trouble(status, kPlayersFile);
-      continue;
-    }
-    if (taken != 0) {
-      print_coded("\n^MSorry, but that name is already being used.\n");
-      continue;
-    }
-    break;
-  }
+  ask_alias(pilot);
 
   choose_ship();
   print_coded("\n\nWhat is your gender (M/F)? ");
@@ -316,9 +336,16 @@ void enlist_pilot() {
   pilot.dual_gun_complete = false;
   pilot.tri_gun_complete = false;
   pilot.quad_gun_complete = false;
-  if (!init_new_pilot(SlotUse::claim_new)) {
-    zap_key();
-    end_without_pilot();
+  for (;;) {
+    const NewPilotResult result = init_new_pilot(SlotUse::claim_new);
+    if (result == NewPilotResult::stored) {
+      break;
+    }
+    if (result == NewPilotResult::failed) {
+      zap_key();
+      end_without_pilot();
+    }
+    ask_alias(pilot);  // the rest of the choices stand
   }
   append_news(format_text("\n\n^K%s ^Jhas joined the Rebellion and was comissioned a ^O%s^J!",
                           visit.current_pilot.alias.c_str(),

@@ -26,11 +26,16 @@ enum class SlotUse {
   claim_new,  // a pilot being enlisted: the slot is claimed when first written
   owned,      // a pilot who already owns current_slot (mission completion)
 };
+enum class NewPilotResult {
+  stored,
+  alias_taken,  // claim_new: another node's pilot took the alias meanwhile
+  failed,       // the weapon, the shield or a slot could not be had
+};
 // Gives current_pilot the starting values of its ship type at level 1 with
-// weapon 1 and shield 1, and stores it. False, with current_pilot unchanged,
-// when the weapon or shield cannot be read or no slot could be claimed; a
-// failed write of an owned slot leaves the record for the next prompt.
-bool init_new_pilot(SlotUse use);
+// weapon 1 and shield 1, and stores it. Unless stored, current_pilot is
+// unchanged and the caller has been told why; a failed write of an owned slot
+// leaves the record for the next prompt and counts as stored.
+NewPilotResult init_new_pilot(SlotUse use);
 
 // The starting values without any file: what init_new_pilot gives a pilot.
 void apply_starting_values(PlayerRecord& pilot, const GameConfig& config,

@@ -146,7 +146,7 @@ TEST_F(RosterFiles, EnlistingClaimsAnotherSlotWhenTheFirstChoiceWasTaken) {
   visit.pilot_count = 2;
   visit.current_slot = 2;
   visit.current_pilot = pilot_named("Jo Caller", "Jo");
-  ASSERT_TRUE(init_new_pilot(SlotUse::claim_new));
+  ASSERT_EQ(init_new_pilot(SlotUse::claim_new), NewPilotResult::stored);
 
   EXPECT_EQ(visit.current_slot, 3);
   EXPECT_EQ(visit.pilot_count, 3);
@@ -160,13 +160,32 @@ TEST_F(RosterFiles, EnlistingClaimsAnotherSlotWhenTheFirstChoiceWasTaken) {
   EXPECT_EQ(stored.days_absent, 1);
 }
 
+TEST_F(RosterFiles, EnlistingFindsTheAliasTakenMeanwhileAndStoresNothing) {
+  // Jo's alias was free when asked; another node's pilot took it, in another
+  // case and colour, before Jo's record was stored. Slot 2's old alias does
+  // not count: that slot is the one Jo takes.
+  write_roster({pilot_named("Ann", "^KJ^Po"), pilot_named(kFreeSlotName, "Jo")});
+  const std::vector<uint8_t> before = file_bytes(kPlayersFile);
+  visit.pilot_count = 2;
+  visit.current_slot = 2;
+  visit.current_pilot = pilot_named("Jo Caller", "jo");
+  const PlayerRecord asked = visit.current_pilot;
+  EXPECT_EQ(init_new_pilot(SlotUse::claim_new), NewPilotResult::alias_taken);
+  EXPECT_EQ(visit.current_pilot, asked);
+  EXPECT_EQ(file_bytes(kPlayersFile), before);
+
+  write_roster({pilot_named("Ann", "Ann"), pilot_named(kFreeSlotName, "Jo")});
+  ASSERT_EQ(init_new_pilot(SlotUse::claim_new), NewPilotResult::stored);
+  EXPECT_EQ(visit.current_slot, 2);
+}
+
 TEST_F(RosterFiles, EnlistingKeepsTheFirstChoiceWhenStillFree) {
   write_roster(
       {pilot_named("Ann", "Ann"), pilot_named(kFreeSlotName, ""), pilot_named(kFreeSlotName, "")});
   visit.pilot_count = 3;
   visit.current_slot = 3;
   visit.current_pilot = pilot_named("Jo Caller", "Jo");
-  ASSERT_TRUE(init_new_pilot(SlotUse::claim_new));
+  ASSERT_EQ(init_new_pilot(SlotUse::claim_new), NewPilotResult::stored);
   EXPECT_EQ(visit.current_slot, 3);
   EXPECT_EQ(slot_on_disk(3).bbs_name, "Jo Caller");
   EXPECT_EQ(slot_on_disk(2).bbs_name, kFreeSlotName);
@@ -181,7 +200,7 @@ TEST_F(RosterFiles, RestartOnAnOwnedSlotRewritesThatSlot) {
   visit.pilot_count = 2;
   visit.current_slot = 2;
   visit.current_pilot = veteran;
-  ASSERT_TRUE(init_new_pilot(SlotUse::owned));
+  ASSERT_EQ(init_new_pilot(SlotUse::owned), NewPilotResult::stored);
   PlayerRecord stored = slot_on_disk(2);
   EXPECT_EQ(stored.level, 1);
   EXPECT_EQ(stored.ship_type, kTriGun);
@@ -196,7 +215,7 @@ TEST_F(RosterFiles, MissingShieldsRefuseAndChangeNothing) {
   visit.current_slot = 1;
   visit.current_pilot = pilot_named("Ann", "Ann");
   PlayerRecord before = visit.current_pilot;
-  EXPECT_FALSE(init_new_pilot(SlotUse::owned));
+  EXPECT_EQ(init_new_pilot(SlotUse::owned), NewPilotResult::failed);
   EXPECT_EQ(visit.current_pilot, before);
   EXPECT_EQ(slot_on_disk(1), before);
 }

@@ -170,7 +170,8 @@ RecordStatus read_roster(std::vector<PlayerRecord>& pilots) {
   return read_slots(file, count, pilots);
 }
 
-RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot) {
+RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot,
+                              PilotConflict conflict) {
   // Everything happens on this one descriptor: a second open would be a second
   // lock owner and conflict with our own lock.
   LockedFile file;
@@ -205,6 +206,11 @@ RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slo
       return RecordStatus::full;
     }
     chosen = count + 1;
+  }
+  for (int i = 1; conflict != nullptr && i <= count; ++i) {
+    if (i != chosen && conflict(pilot, pilots[i - 1])) {
+      return RecordStatus::taken;
+    }
   }
 
   // The record goes in before the header counts it: a crash in between leaves

@@ -25,6 +25,7 @@ enum class RecordStatus {
   busy,        // another node held the file too long
   io_error,    // a read or write failed (disk full, read-only, ...)
   full,        // claim_pilot_slot: 200 slots and none free
+  taken,       // claim_pilot_slot: a pilot on the roster stands in the way (its alias)
 };
 
 inline constexpr const char* kPlayersFile = "players.dat";
@@ -61,8 +62,12 @@ RecordStatus read_roster(std::vector<PlayerRecord>& pilots);
 // when it is still free, else the first free slot, else a new slot appended
 // (with the header's count raised) while fewer than 200 exist. The record is
 // written into the slot before the lock is released. Returns full when there
-// is no room.
-RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot);
+// is no room. When `conflict` is given it is asked, under the same lock, about
+// every other slot, so a rule such as "no two pilots share an alias" holds
+// even for two nodes enlisting at the same moment; taken when one conflicts.
+using PilotConflict = bool (*)(const PlayerRecord& new_pilot, const PlayerRecord& on_roster);
+RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot,
+                              PilotConflict conflict = nullptr);
 
 RecordStatus read_enemy(int number, EnemyRecord& into);
 RecordStatus read_weapon(int number, WeaponRecord& into);

@@ -291,6 +291,23 @@ TEST_F(RecordFilesTest, ClaimPilotSlotKeepsTheRestOfTheHeader) {
   EXPECT_TRUE(std::equal(header.begin(), header.end(), after.begin()));
 }
 
+bool same_bbs_name(const PlayerRecord& new_pilot, const PlayerRecord& on_roster) {
+  return new_pilot.bbs_name == on_roster.bbs_name;
+}
+
+TEST_F(RecordFilesTest, ClaimPilotSlotAsksTheConflictRuleAboutEveryOtherSlot) {
+  // Slot 3's "C" conflicts. Slot 2, the free slot being claimed, is never
+  // asked about, so a pilot that would conflict with it alone gets it.
+  write_roster(3, {"A", kFreeSlotName, "C"});
+  const std::vector<uint8_t> before = file_bytes(kPlayersFile);
+  int slot = -1;
+  EXPECT_EQ(claim_pilot_slot(named_pilot("C"), 2, slot, same_bbs_name), RecordStatus::taken);
+  EXPECT_EQ(slot, -1);
+  EXPECT_EQ(file_bytes(kPlayersFile), before);
+  EXPECT_EQ(claim_pilot_slot(named_pilot(kFreeSlotName), 2, slot, same_bbs_name), RecordStatus::ok);
+  EXPECT_EQ(slot, 2);
+}
+
 TEST_F(RecordFilesTest, ClaimPilotSlotRefusesWhenTwoHundredAreTaken) {
   write_roster(200, std::vector<std::string>(200, "Pilot"));
   const std::vector<uint8_t> before = file_bytes(kPlayersFile);

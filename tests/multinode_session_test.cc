@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -314,3 +315,91 @@ TEST_F(MultinodeSessionTest, FreeSlotInTheMiddleGoesToOneOfTheRacers) {
 }
 
 }  // namespace
+
+TEST_F(MultinodeSessionTest, TwoCallersTakingOneAliasAtOnceLeaveItToOne) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  // The same call sign once colour codes and case are set aside; both are
+  // free when asked, since neither pilot is stored yet.
+  const std::vector<Caller> list = {{"First Twin", "Twin", 'D', 'M'},
+                                    {"Second Twin", "^Ktwin", 'T', 'F'}};
+  std::array<Session, 2> nodes;
+  SessionOptions options;
+  options.faketime = kMonday;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    ASSERT_TRUE(
+        nodes[i].start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
+  }
+  // The second alias shows without its code in the questions that repeat it.
+  Caller shown = list[1];
+  shown.alias = "twin";
+  ASSERT_TRUE(enlist_up_to_gender(nodes[0], list[0]));
+  {
+    Session& s = nodes[1];
+    ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
+    s.type_line(list[1].name);
+    ASSERT_TRUE(s.expect("Zap a Key"));
+    s.type(" ");
+    ASSERT_TRUE(s.expect("Press A Key"));
+    s.type(" ");
+    ASSERT_TRUE(s.expect("pilot? (y/n)=> "));
+    s.type("Y");
+    ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+    s.type_line(list[1].alias);
+    ASSERT_TRUE(s.expect("twin is what you want? (y/n)=> "));
+    s.type("Y");
+    ASSERT_TRUE(s.expect("(Pick your ship twin)=>"));
+    s.type("T");
+    ASSERT_TRUE(s.expect("What is your gender (M/F)? "));
+  }
+  nodes[0].type("M");
+  nodes[1].type("F");
+
+  // Whichever stored first keeps the alias; the other is told and asked again.
+  constexpr std::string_view kRefused = "Sorry, but that name is already being used.";
+  constexpr std::string_view kGreeted = "You have not been on in 1 days ";
+  const auto decided = [&](const Session& s) {
+    return s.unread().find(kRefused) != std::string::npos ||
+           s.unread().find(kGreeted) != std::string::npos;
+  };
+  for (int i = 0; i < 100 && !(decided(nodes[0]) && decided(nodes[1])); ++i) {
+    nodes[0].settle(session::Milliseconds(50));
+    nodes[1].settle(session::Milliseconds(50));
+  }
+  const bool first_refused = nodes[0].unread().find(kRefused) != std::string::npos;
+  const bool second_refused = nodes[1].unread().find(kRefused) != std::string::npos;
+  ASSERT_NE(first_refused, second_refused) << nodes[0].describe() << nodes[1].describe();
+
+  const size_t loser = first_refused ? 0 : 1;
+  const size_t winner = 1 - loser;
+  Session& s = nodes[loser];
+  ASSERT_TRUE(s.expect(kRefused));
+  ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  s.type_line("Other");
+  ASSERT_TRUE(s.expect("Other is what you want? (y/n)=> "));
+  s.type("Y");
+  Caller renamed = list[loser];
+  renamed.alias = "Other";
+  ASSERT_TRUE(greet_and_quit(s, renamed));
+  ASSERT_TRUE(greet_and_quit(nodes[winner], winner == 0 ? list[0] : shown));
+  for (Session& node : nodes) {
+    EXPECT_EQ(node.wait_exit(), 0);
+  }
+
+  // Two pilots, one with the contested alias and one with the new one.
+  std::set<std::string> aliases;
+  for (int slot = 1; slot <= 2; ++slot) {
+    std::optional<PlayerRecord> pilot = game.read_pilot(slot);
+    ASSERT_TRUE(pilot.has_value());
+    aliases.insert(pilot->alias);
+  }
+  EXPECT_EQ(aliases, (std::set<std::string>{"Other", list[winner].alias}));
+  // The refused caller kept the ship chosen before the alias was lost.
+  for (int slot = 1; slot <= 2; ++slot) {
+    const PlayerRecord pilot = *game.read_pilot(slot);
+    if (pilot.alias == "Other") {
+      EXPECT_EQ(pilot.ship_type, ship_type(list[loser].ship_key));
+      EXPECT_EQ(pilot.bbs_name, list[loser].name);
+    }
+  }
+}

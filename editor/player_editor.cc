@@ -253,6 +253,18 @@ int read_slot_line() {
 }
 
 void add_pilot(Browser& browser) {
+  // Other nodes may have enlisted pilots since the page was entered, so the
+  // count is taken from the file again: raising a stale count would drop
+  // their slots from the roster.
+  PlayerRecord header;
+  int pilot_count = 0;
+  RecordStatus status = read_pilot_count(header, pilot_count);
+  if (status != RecordStatus::ok) {
+    show_record_problem(status, kPlayersFile, "its header", 0);
+    return;
+  }
+  browser.header = header;
+  browser.pilot_count = pilot_count;
   if (browser.pilot_count >= kMaxPilots) {
     open_window(1, 22, 80, 25, 7, 4);
     print_colored(
@@ -261,22 +273,26 @@ void add_pilot(Browser& browser) {
     read_key();
     return;
   }
+  // The new slot goes right after the counted ones, as the game places an
+  // enlisting pilot: a record that an earlier failure left uncounted at the
+  // end of the file is overwritten, not kept in front of the new slot.
+  const int slot = browser.pilot_count + 1;
   browser.pilot = blank_pilot();
-  RecordStatus status = append_pilot(browser.pilot);
+  status = write_pilot(slot, browser.pilot);
   if (status == RecordStatus::ok) {
-    browser.header.accuracy = static_cast<int16_t>(browser.pilot_count + 1);
+    browser.header.accuracy = static_cast<int16_t>(slot);
     status = write_pilot(0, browser.header);
   }
   if (status != RecordStatus::ok) {
-    show_record_problem(status, kPlayersFile, "pilot slot", browser.pilot_count + 1);
+    show_record_problem(status, kPlayersFile, "pilot slot", slot);
     if (browser.slot != 0) {
       load_slot(browser, browser.slot);
     }
     return;
   }
-  ++browser.pilot_count;
-  if (!load_slot(browser, browser.pilot_count)) {
-    browser.slot = browser.pilot_count;
+  browser.pilot_count = slot;
+  if (!load_slot(browser, slot)) {
+    browser.slot = slot;
   }
 }
 

@@ -1,5 +1,6 @@
 // vredit's player editor on a terminal: the page, the range rules of the
 // items as stored in players.dat, adding, freeing and moving between slots.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -149,6 +150,42 @@ TEST_F(VreditPlayerTest, AddAppendsABlankSlotAndRaisesTheCount) {
   EXPECT_EQ(game_.read_file("players.dat").size(), 5u * 148u);
   EXPECT_EQ(game_.read_pilot(0)->accuracy, 4);
   EXPECT_EQ(game_.read_pilot(4), blank_pilot());
+}
+
+TEST_F(VreditPlayerTest, AddPutsTheSlotRightAfterTheCountOnDisk) {
+  const struct {
+    const char* name;
+    int records_after_entry;  // pilot records in the file once the page is up
+    int count_after_entry;    // what the header says by then
+  } cases[] = {
+      // A caller on another node enlisted as slot 4 while the page was open.
+      {"another node enlisted meanwhile", 4, 4},
+      // A record at the end that the header never counted (an add whose
+      // header write failed): the new slot takes its place.
+      {"uncounted record at the end", 4, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_pilots(3);
+    Session s;
+    open_player_editor(s);
+    ASSERT_TRUE(game_.write_pilot(4, test_pilot("Ace4")));
+    PlayerRecord header = blank_pilot();
+    header.accuracy = static_cast<int16_t>(c.count_after_entry);
+    ASSERT_TRUE(game_.write_pilot(0, header));
+    s.type("A");
+    ASSERT_TRUE(s.expect_screen(" 1. BBS Name         : *****"));
+    leave(s);
+    const int new_slot = c.count_after_entry + 1;
+    EXPECT_EQ(game_.read_pilot(0)->accuracy, new_slot);
+    EXPECT_EQ(game_.read_pilot(new_slot), blank_pilot());
+    EXPECT_EQ(game_.read_file("players.dat").size(),
+              static_cast<size_t>(1 + std::max(new_slot, c.records_after_entry)) * 148u);
+    if (c.count_after_entry == 4) {
+      EXPECT_EQ(game_.read_pilot(4)->alias, "Ace4");
+    }
+    ASSERT_TRUE(game_.write_file("players.dat", ""));
+  }
 }
 
 TEST_F(VreditPlayerTest, AddOnTwoHundredSlotsIsRefused) {

@@ -162,11 +162,24 @@ void place_cursor() {
   wmove(current.window, row, column);
 }
 
+void scroll_up_one_line() {
+  if (current.window != nullptr) {
+    scrollok(current.window, TRUE);
+    wscrl(current.window, 1);
+    scrollok(current.window, FALSE);
+  }
+  current.row = current.height - 1;
+}
+
+// A new line below the last one is only noted; the window scrolls when the
+// next character or the next new line comes, so "##" at the bottom still
+// leaves its blank line.
 void new_line() {
   current.column = 0;
-  if (current.row < current.height) {
-    ++current.row;
+  if (current.row >= current.height) {
+    scroll_up_one_line();
   }
+  ++current.row;
 }
 
 // Makes room for the next character: the line end and the window's bottom
@@ -176,10 +189,7 @@ void advance_for_character() {
     new_line();
   }
   if (current.row >= current.height) {
-    scrollok(current.window, TRUE);
-    wscrl(current.window, 1);
-    scrollok(current.window, FALSE);
-    current.row = current.height - 1;
+    scroll_up_one_line();
   }
 }
 

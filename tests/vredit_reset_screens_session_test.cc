@@ -103,6 +103,31 @@ TEST_F(ResetScreensTest, GameResetRecreatesTheWorldKeepingSettingsAndTopGuns) {
   quit_editor(vredit);
 }
 
+// Without topguns.dat the reset writes it too, and its line is the last one
+// before "##(Press a Key)": the screen has scrolled by then, and both of
+// those line breaks still show as blank lines above the key prompt.
+TEST_F(ResetScreensTest, GameResetCreatesMissingTopGunsAndEndsWithTheKeyPrompt) {
+  GameDirectory game;
+  ASSERT_NO_FATAL_FAILURE(make_lived_in_game(game));
+  ASSERT_TRUE(game.remove_file("topguns.dat"));
+  Session vredit;
+  ASSERT_TRUE(start_at_main_menu(vredit, game));
+  vredit.type("G");
+  ASSERT_TRUE(vredit.expect_screen("Reset game (y/n)? ->"));
+  vredit.type("Y");
+  ASSERT_TRUE(vredit.expect_screen("(Press a Key)"));
+  const auto& screen = vredit.screen();
+  EXPECT_EQ(screen.line(24), "(Press a Key)");
+  EXPECT_EQ(screen.line(23), "");
+  EXPECT_EQ(screen.line(22), "");
+  EXPECT_EQ(screen.line(21), "Resetting file topguns.dat...Finished.");
+  EXPECT_EQ(screen.line(19), "Resetting file bartalk.dat...Finished.");
+  EXPECT_EQ(game.read_file("topguns.dat"), "   ^KTop Guns\r\n^J~~~~~~~~~~~~~~");
+  vredit.type(" ");
+  ASSERT_TRUE(vredit.expect_screen("(C,G,P,E,W,S,Q)=>"));
+  quit_editor(vredit);
+}
+
 TEST_F(ResetScreensTest, GameResetAnsweredNoChangesNothing) {
   GameDirectory game;
   ASSERT_NO_FATAL_FAILURE(make_lived_in_game(game));

@@ -265,8 +265,19 @@ bool console_start(const char* program) {
   }
 
   set_escdelay(25);
-  if (initscr() == nullptr) {
+  // newterm rather than initscr, which ends the program itself on a terminal
+  // type it does not know.
+  if (newterm(nullptr, stdout, stdin) == nullptr) {
     std::fprintf(stderr, "%s cannot use this terminal (TERM is not known).\n", program);
+    return false;
+  }
+  // Every screen is drawn by placing the cursor; a terminal that cannot do
+  // that (TERM=dumb) would only show a jumble.
+  const char* cursor_address = tigetstr("cup");
+  if (cursor_address == nullptr || cursor_address == reinterpret_cast<char*>(-1)) {
+    endwin();
+    std::fprintf(stderr, "%s needs a terminal that can place its cursor; this one cannot.\n",
+                 program);
     return false;
   }
   if (COLS < kScreenColumns || LINES < kScreenRows) {

@@ -186,4 +186,26 @@ TEST_F(VreditConfigTest, SmallTerminalIsRefusedWithAMessage) {
   EXPECT_EQ(s_.wait_exit(), 1);
 }
 
+TEST_F(VreditConfigTest, TerminalsThatCannotShowTheScreenAreRefusedWithAMessage) {
+  ASSERT_TRUE(game_.create());
+  const std::string before = game_.read_file("vrcfg.dat");
+  const struct {
+    const char* term;
+    const char* message;
+  } cases[] = {
+      {"TERM=dumb", "vredit needs a terminal that can place its cursor; this one cannot."},
+      {"TERM=no-such-terminal", "vredit cannot use this terminal (TERM is not known)."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    Session s;
+    session::SessionOptions options;
+    options.environment = {c.term};
+    ASSERT_TRUE(s.start(game_.path(), {session::vredit_path()}, options));
+    ASSERT_TRUE(s.expect(c.message));
+    EXPECT_EQ(s.wait_exit(), 1);
+  }
+  EXPECT_EQ(game_.read_file("vrcfg.dat"), before);
+}
+
 }  // namespace

@@ -253,19 +253,13 @@ int read_slot_line() {
 }
 
 void add_pilot(Browser& browser) {
-  // Other nodes may have enlisted pilots since the page was entered, so the
-  // count is taken from the file again: raising a stale count would drop
-  // their slots from the roster.
-  PlayerRecord header;
-  int pilot_count = 0;
-  RecordStatus status = read_pilot_count(header, pilot_count);
-  if (status != RecordStatus::ok) {
-    show_record_problem(status, kPlayersFile, "its header", 0);
-    return;
-  }
-  browser.header = header;
-  browser.pilot_count = pilot_count;
-  if (browser.pilot_count >= kMaxPilots) {
+  // The slot goes right after the counted ones, as the game places an
+  // enlisting pilot, and the count is raised under the same lock: other nodes
+  // may have enlisted pilots since the page was entered, and a stale count
+  // would drop their slots from the roster.
+  int slot = 0;
+  const RecordStatus status = add_pilot_slot(blank_pilot(), slot);
+  if (status == RecordStatus::full) {
     open_window(1, 22, 80, 25, 7, 4);
     print_colored(
         "^EH players.dat already holds 200 pilot slots, the most the game supports.#^EH Free a "
@@ -273,24 +267,16 @@ void add_pilot(Browser& browser) {
     read_key();
     return;
   }
-  // The new slot goes right after the counted ones, as the game places an
-  // enlisting pilot: a record that an earlier failure left uncounted at the
-  // end of the file is overwritten, not kept in front of the new slot.
-  const int slot = browser.pilot_count + 1;
-  browser.pilot = blank_pilot();
-  status = write_pilot(slot, browser.pilot);
-  if (status == RecordStatus::ok) {
-    browser.header.accuracy = static_cast<int16_t>(slot);
-    status = write_pilot(0, browser.header);
-  }
   if (status != RecordStatus::ok) {
-    show_record_problem(status, kPlayersFile, "pilot slot", slot);
+    show_record_problem(status, kPlayersFile, "pilot slot", browser.pilot_count + 1);
     if (browser.slot != 0) {
       load_slot(browser, browser.slot);
     }
     return;
   }
-  browser.pilot_count = slot;
+  browser.pilot_count = slot;  // the count as the lock left it
+  browser.header.accuracy = static_cast<int16_t>(slot);
+  browser.pilot = blank_pilot();
   if (!load_slot(browser, slot)) {
     browser.slot = slot;
   }

@@ -98,6 +98,24 @@ RecordStatus read_slots(const LockedFile& file, int pilot_count,
   return RecordStatus::ok;
 }
 
+// Writes the pilot into `slot` of a file locked for writing; a new slot at
+// the end also raises the header's count to it. The record goes in before the
+// header counts it: a crash in between leaves an uncounted record, never a
+// counted slot of garbage. Only the count changes in the header; the rest of
+// it is kept byte for byte.
+RecordStatus store_in_slot(const LockedFile& file, PlayerBytes& header, const PlayerRecord& pilot,
+                           int slot, bool new_slot) {
+  const PlayerBytes bytes = encode_player(pilot);
+  RecordStatus status =
+      file.write_at(record_offset(slot, kPlayerRecordSize), bytes.data(), bytes.size());
+  if (status != RecordStatus::ok || !new_slot) {
+    return status;
+  }
+  header[kPilotCountOffset] = static_cast<uint8_t>(slot & 0xFF);
+  header[kPilotCountOffset + 1] = static_cast<uint8_t>(slot >> 8);
+  return file.write_at(0, header.data(), header.size());
+}
+
 }  // namespace
 
 std::string mail_file_name(int slot) {
@@ -213,24 +231,33 @@ RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slo
     }
   }
 
-  // The record goes in before the header counts it: a crash in between leaves
-  // an uncounted record, never a counted slot of garbage.
-  const PlayerBytes bytes = encode_player(pilot);
-  status = file.write_at(record_offset(chosen, kPlayerRecordSize), bytes.data(), bytes.size());
+  status = store_in_slot(file, header, pilot, chosen, appending);
+  if (status == RecordStatus::ok) {
+    slot = chosen;
+  }
+  return status;
+}
+
+RecordStatus add_pilot_slot(const PlayerRecord& pilot, int& slot) {
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  PlayerBytes header;
+  int count = 0;
+  RecordStatus status = read_header(file, header, count);
   if (status != RecordStatus::ok) {
     return status;
   }
-  if (appending) {
-    // Only the count changes; the rest of the header is kept byte for byte.
-    header[kPilotCountOffset] = static_cast<uint8_t>(chosen & 0xFF);
-    header[kPilotCountOffset + 1] = static_cast<uint8_t>(chosen >> 8);
-    status = file.write_at(0, header.data(), header.size());
-    if (status != RecordStatus::ok) {
-      return status;
-    }
+  if (count >= kMaxPilots) {
+    return RecordStatus::full;
   }
-  slot = chosen;
-  return RecordStatus::ok;
+  status = store_in_slot(file, header, pilot, count + 1, true);
+  if (status == RecordStatus::ok) {
+    slot = count + 1;
+  }
+  return status;
 }
 
 RecordStatus read_enemy(int number, EnemyRecord& into) {

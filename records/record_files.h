@@ -69,6 +69,11 @@ using PilotConflict = bool (*)(const PlayerRecord& new_pilot, const PlayerRecord
 RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot,
                               PilotConflict conflict = nullptr);
 
+// The editor's "add pilot": a new slot right after the counted ones, with the
+// header's count raised, under one exclusive lock, so a pilot that another
+// node enlists at the same moment keeps its own slot. full at 200 slots.
+RecordStatus add_pilot_slot(const PlayerRecord& pilot, int& slot);
+
 RecordStatus read_enemy(int number, EnemyRecord& into);
 RecordStatus read_weapon(int number, WeaponRecord& into);
 RecordStatus read_shield(int number, ShieldRecord& into);

@@ -308,6 +308,25 @@ TEST_F(RecordFilesTest, ClaimPilotSlotAsksTheConflictRuleAboutEveryOtherSlot) {
   EXPECT_EQ(slot, 2);
 }
 
+TEST_F(RecordFilesTest, AddPilotSlotGoesRightAfterTheCountedSlotsAndRaisesTheCount) {
+  // Two counted slots and an uncounted record a failed write left behind.
+  write_roster(2, {"A", "B", "Stray"});
+  int slot = 0;
+  ASSERT_EQ(add_pilot_slot(blank_pilot(), slot), RecordStatus::ok);
+  EXPECT_EQ(slot, 3);
+  const std::vector<uint8_t> after = file_bytes(kPlayersFile);
+  EXPECT_EQ(after.size(), 4u * kPlayerRecordSize);
+  EXPECT_EQ(stored_count(after), 3);
+  PlayerRecord added;
+  ASSERT_EQ(read_pilot(3, added), RecordStatus::ok);
+  EXPECT_EQ(added, blank_pilot());
+
+  write_roster(200, std::vector<std::string>(200, "Pilot"));
+  const std::vector<uint8_t> full = file_bytes(kPlayersFile);
+  EXPECT_EQ(add_pilot_slot(blank_pilot(), slot), RecordStatus::full);
+  EXPECT_EQ(file_bytes(kPlayersFile), full);
+}
+
 TEST_F(RecordFilesTest, ClaimPilotSlotRefusesWhenTwoHundredAreTaken) {
   write_roster(200, std::vector<std::string>(200, "Pilot"));
   const std::vector<uint8_t> before = file_bytes(kPlayersFile);

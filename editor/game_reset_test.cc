@@ -291,6 +291,22 @@ TEST_F(GameResetTest, ReadOnlyDirectoryReportsFailure) {
             std::string::npos);
 }
 
+// The same refusals where even root cannot write: each name is taken by a
+// directory that is not empty.
+TEST_F(GameResetTest, NamesTakenByDirectoriesReportFailure) {
+  for (const char* name : {"cboard.dat", "weapons.dat", "mail.5"}) {
+    ASSERT_EQ(mkdir(name, 0755), 0) << name;
+    put_file(std::string(name) + "/keep", "x");
+  }
+  EXPECT_FALSE(reset_chalkboard(recorder()));
+  EXPECT_FALSE(reset_weapons(recorder()));
+  EXPECT_FALSE(delete_mail(recorder()));
+  EXPECT_EQ(progress_.find("Finished."), std::string::npos);
+  EXPECT_EQ(progress_.find("has been created"), std::string::npos);
+  EXPECT_NE(progress_.find("^EAMessage file ^OAmail.5 ^EAcould not be deleted: "),
+            std::string::npos);
+}
+
 TEST(PlainProgressText, DropsCodesAndBreaksLines) {
   EXPECT_EQ(plain_progress_text("#^PAResetting file ^OAtoday.dat^PA...Finished.#"),
             "\nResetting file today.dat...Finished.\n");

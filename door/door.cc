@@ -851,6 +851,14 @@ void read_binary(const std::string& path, const std::string& shown, size_t size,
   }
 }
 
+// The caller's name is the key to his pilot: a drop file without one would
+// let every such caller play the same pilot.
+void refuse_nameless_caller(const DropFileData& data, const std::string& shown) {
+  if (data.name.empty()) {
+    init_error("\376 ERROR: No caller name in %s!\a\a\n", shown.c_str());
+  }
+}
+
 void read_drop_file(DropFileType type, const std::string& drop_path, DropFileData& data) {
   const char* name = drop_file_name(type);
   const std::string shown = drop_path + name;
@@ -869,6 +877,7 @@ void read_drop_file(DropFileType type, const std::string& drop_path, DropFileDat
     std::vector<uint8_t> users;
     read_binary(users_path, users_shown, kPcboardUsersSize, users);
     read_pcboard_drop_file(pcboard.data(), users.data(), data);
+    refuse_nameless_caller(data, shown);
     return;
   }
   std::string contents;
@@ -882,6 +891,7 @@ void read_drop_file(DropFileType type, const std::string& drop_path, DropFileDat
     }
     init_error("\376 Error reading file: %s!\n\a\a", shown.c_str());
   }
+  refuse_nameless_caller(data, shown);
 }
 
 std::string absolute_path(const char* path) {

@@ -152,6 +152,8 @@ class DoorProcessTest : public ::testing::Test {
 TEST_F(DoorProcessTest, StartUpErrorsGoToStandardErrorWithExitCodeOne) {
   std::string short_door_sys = door_sys();
   short_door_sys.resize(short_door_sys.find("Janey"));  // 35 lines
+  std::string nameless_door_sys = door_sys();
+  nameless_door_sys.replace(nameless_door_sys.find("JANE DOE"), 8, "   ");  // line 10, blanks
   struct Case {
     const char* label;
     std::vector<std::pair<std::string, std::string>> files;
@@ -199,6 +201,10 @@ TEST_F(DoorProcessTest, StartUpErrorsGoToStandardErrorWithExitCodeOne) {
        {{"door.cfg", config("GAP", ".")}, {"DOOR.SYS", door_sys()}},
        {"door.cfg", "fast"},
        "\u25a0 ERROR: Invalid Nonstandard IRQ!"},
+      {"drop file without a caller name",
+       {{"door.cfg", config("GAP", ".")}, {"DOOR.SYS", nameless_door_sys}},
+       {"door.cfg"},
+       "\u25a0 ERROR: No caller name in ./DOOR.SYS!"},
       {"DOOR32.SYS naming a closed descriptor",
        {{"door.cfg", config("DOOR32", ".")}, {"DOOR32.SYS", door32_sys(2, 97)}},
        {"door.cfg"},

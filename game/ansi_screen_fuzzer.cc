@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/text_output.h"
+#include "game/ansi_picture.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 
 #include "door/door.h"
 #include "game/pilot_roster.h"
-#include "game/text_output.h"
+#include "game/pilot_texts.h"
+#include "game/printer.h"
 #include "game/visit.h"
 
 namespace {
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       },
       [&](std::string_view plain) { shown += plain; },
   };
-  expand_coded(text, sink);
+  expand_coded(text, visit_macros(), sink);
   require(shown.find('^') == std::string::npos, "a colour code shown as text");
   const size_t longest_macro =
       std::max<size_t>({visit.current_pilot.alias.size(), visit.other_pilot.alias.size(),

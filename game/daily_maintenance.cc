@@ -9,7 +9,8 @@
 #include "door/door.h"
 #include "game/file_trouble.h"
 #include "game/held_sums.h"
-#include "game/text_output.h"
+#include "game/news.h"
+#include "game/printer.h"
 #include "game/visit.h"
 #include "records/locked_file.h"
 #include "records/record_files.h"
@@ -32,16 +33,6 @@ RecordDate today_date() {
   date.month = static_cast<int8_t>(local.tm_mon + 1);
   date.day = static_cast<int8_t>(local.tm_mday);
   return date;
-}
-
-std::string news_header() {
-  std::string header(38, ' ');
-  header += "^KNEWS\n^J";
-  for (int i = 0; i < 39; ++i) {
-    header += "+=";
-  }
-  header += "+";
-  return header;
 }
 
 AgingResult age_pilot(PlayerRecord& pilot, const GameConfig& config) {
@@ -124,12 +115,7 @@ void daily_maintenance() {
         std::filesystem::remove(mail_file_name(slot), ignored);
       }
       if (result.rescued) {
-        report_file_trouble(
-            append_text_file("today.dat",
-                             format_text("\n\n^K%s ^Jhas been rescued from space and spent some "
-                                         "time in a \nrejuvenation tank.",
-                                         visit.other_pilot.alias.c_str())),
-            "today.dat");
+        append_news(rescued_news(visit.other_pilot.alias));
       }
       report_file_trouble(write_pilot(slot, visit.other_pilot), kPlayersFile);
     }

@@ -13,9 +13,6 @@ inline constexpr const char* kMaintenanceLockFile = "maint.lck";
 
 RecordDate today_date();
 
-// The first two lines of every fresh today.dat.
-std::string news_header();
-
 struct AgingResult {
   bool expired = false;  // bbs_name became "*****" or "NPC"; the slot's mail goes
   bool rescued = false;  // was EJECTED and is READY again: a news entry

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "game/news.h"
 #include "game/visit.h"
 #include "records/locked_file.h"
 #include "records/record_files.h"

@@ -1,6 +1,6 @@
 #include "game/file_trouble.h"
 
-#include "game/text_output.h"
+#include "game/printer.h"
 
 void report_file_trouble(RecordStatus status, const std::string& file_name) {
   // The file name is ours, never a player's, so it may sit in the format.

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/file_display.h"
 #include "game/startup.h"
-#include "game/text_output.h"
 
 namespace {
 

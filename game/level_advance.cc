@@ -2,7 +2,7 @@
 
 #include "door/door.h"
 #include "game/held_sums.h"
-#include "game/text_output.h"
+#include "game/printer.h"
 #include "game/visit.h"
 
 int32_t experience_threshold(int level) {

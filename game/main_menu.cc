@@ -1,9 +1,10 @@
 #include "game/main_menu.h"
 
 #include "door/door.h"
+#include "game/file_display.h"
 #include "game/menu_frame.h"
+#include "game/printer.h"
 #include "game/rebel_camp.h"
-#include "game/text_output.h"
 
 void main_menu() {
   show_help_section("*&MAIN");
@@ -34,7 +35,7 @@ void main_menu() {
         show_help_section("*&MAIN");
         break;
       case 'Q':
-        quit_game(false);
+        quit_game();
         break;
       default:
         break;

@@ -1,14 +1,28 @@
-// The frame every menu of the game shares: the one key prompt (the game's save
-// point), the end of a visit, and two screens offered in several places.
+// The frame every place of the game shares: the one key prompt and the end
+// of a visit.
+//
+// The rules every place follows:
+// - menu_prompt is the one save point for current_pilot: a place changes the
+//   caller's pilot in memory and the next menu_prompt writes it. Nothing else
+//   writes current_pilot except end_visit and enlistment's slot claim.
+// - Other pilots' records, news entries and mail are written by the place
+//   that changes them, before its next key wait: a caller who hangs up at
+//   that wait must not leave an opponent's loss or a sent letter unwritten.
+// - No locked file is held across a key wait: read or write under the lock,
+//   let go, then ask. A caller who stops typing must never stall another node.
+// - An ending writes first, then does not return: end_visit saves and exits;
+//   code after it is never reached, so nothing may be left for later.
 #pragma once
 
 // Saves the caller's pilot, re-reads the pilot count, shows the time-left
-// prompt and returns the key pressed, in upper case and echoed.
+// prompt and returns the key pressed, in upper case and echoed. The count is
+// read into a header buffer of the prompt's own: other_pilot is left as the
+// place had it (a fight or the mail reader prints from it between prompts).
 int menu_prompt();
 
-// Not forced: asks first and returns on No. Forced, or on Yes: takes the pilot
-// off line, saves it and ends the program (exit code 0).
-void quit_game(bool forced);
+// "Do you really want to quit?": returns on No; on Yes ends the visit.
+void quit_game();
 
-void show_stats();
-void view_news();
+// Takes the pilot off line, saves it (when the caller has a slot), says
+// goodbye and ends the program with exit code 0.
+[[noreturn]] void end_visit();

@@ -8,8 +8,8 @@
 #include "game/held_sums.h"
 #include "game/level_advance.h"
 #include "game/menu_frame.h"
-#include "game/startup.h"
-#include "game/text_output.h"
+#include "game/news.h"
+#include "game/printer.h"
 #include "game/visit.h"
 #include "records/text_files.h"
 
@@ -32,11 +32,10 @@ const char* ship_name(int ship_type) {
 
 // Ends a visit that has no pilot of its own to store. current_slot may hold a
 // slot that was only looked at (an enlistment's first choice): clearing it
-// keeps quit_game from writing over whoever owns that slot.
+// keeps end_visit from writing over whoever owns that slot.
 [[noreturn]] void end_without_pilot() {
   visit.current_slot = 0;
-  quit_game(true);
-  door_exit(0);  // quit_game(true) does not come back
+  end_visit();
 }
 
 [[noreturn]] void refuse_roster_full() {
@@ -45,11 +44,6 @@ const char* ship_name(int ship_type) {
                      door_user_name.c_str());
   zap_key();
   end_without_pilot();
-}
-
-void append_news(const std::string& entry) {
-  RecordStatus status = append_text_file("today.dat", entry);
-  report_file_trouble(status, "today.dat");
 }
 
 // An alias that is nothing but colour codes and blanks shows as nothing at all.
@@ -353,7 +347,6 @@ void enlist_pilot() {
 }
 
 void enter_roster() {
-  check_lock_lists();
   const std::string bbs_name = door_user_name.substr(0, kNameLength);
   if (bbs_name == kFreeSlotName) {
     // The roster marks free slots with this very name: the caller would be
@@ -406,16 +399,14 @@ void enter_roster() {
   }
   zap_key();
   if (pilot.days_absent == 0 && pilot.status == kStatusEjected) {
-    quit_game(true);
+    end_visit();
   }
 
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   if (pilot.status == kStatusEjected) {
-    append_news(format_text(
-        "\n\n^K%s ^Jhas been rescued from space and spent some time in a \nrejuvenation tank.",
-        pilot.alias.c_str()));
+    append_news(rescued_news(pilot.alias));
   }
   if (pilot.days_absent != 0) {
     append_news(format_text("\n\n^K%s ^Jleft the barracks at ^P%i:%i:%i.", pilot.alias.c_str(),

@@ -1,7 +1,10 @@
 #include "game/rebel_camp.h"
 
+#include "game/file_display.h"
 #include "game/menu_frame.h"
-#include "game/text_output.h"
+#include "game/news_reader.h"
+#include "game/printer.h"
+#include "game/stats_screen.h"
 
 void rebel_camp() {
   show_help_section("*&PLAY");
@@ -10,7 +13,7 @@ void rebel_camp() {
     switch (menu_prompt()) {
       case 'Q':
         // No comes back to the prompt without the help section.
-        quit_game(false);
+        quit_game();
         break;
       case 'V':
         show_stats();

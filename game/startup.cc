@@ -3,11 +3,12 @@
 #include <fcntl.h>
 
 #include "door/door.h"
+#include "game/ansi_picture.h"
 #include "game/daily_maintenance.h"
 #include "game/file_trouble.h"
 #include "game/menu_frame.h"
 #include "game/pilot_roster.h"
-#include "game/text_output.h"
+#include "game/printer.h"
 #include "game/visit.h"
 #include "records/locked_file.h"
 #include "records/text_files.h"
@@ -59,7 +60,7 @@ void check_lock_lists() {
     door_clear_screen();
     report_file_trouble(status, list);
     zap_key();
-    quit_game(true);
+    end_visit();
   }
   const bool named = lock_list_names(std::move(contents), door_user_name);
   if (!tournament && named) {
@@ -68,14 +69,14 @@ void check_lock_lists() {
     print_coded("\nYou can try whining to the Sysop or maybe bribing the");
     print_coded("\nSysop to let you back on.");
     zap_key();
-    quit_game(true);
+    end_visit();
   }
   if (tournament && !named) {
     door_clear_screen();
     print_coded("^ESorry, but this game is currently in Tournament Mode.");
     print_coded("\n^OSend in your money to the Sysop, so you can join in the fun!");
     zap_key();
-    quit_game(true);
+    end_visit();
   }
 }
 
@@ -119,5 +120,6 @@ void start_visit() {
   }
   daily_maintenance();
   title_screen();
+  check_lock_lists();
   enter_roster();
 }

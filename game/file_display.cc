@@ -1,0 +1,99 @@
+#include "game/file_display.h"
+
+#include "door/door.h"
+#include "game/file_trouble.h"
+#include "game/printer.h"
+#include "records/text_files.h"
+
+void page_text(std::string contents, const std::function<void(const std::string& read)>& print,
+               const std::function<bool()>& go_on) {
+  TextLineReader reader(std::move(contents));
+  std::string line;
+  int printed = 0;
+  while (reader.read_line(101, line)) {
+    print(line);
+    if (++printed == 20) {
+      if (!go_on()) {
+        return;
+      }
+      printed = 0;
+    }
+  }
+}
+
+void show_paged_file(const std::string& name) {
+  door_clear_screen();
+  std::string contents;
+  RecordStatus status = read_text_file(name, contents);
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, name);
+    return;
+  }
+  page_text(
+      std::move(contents), [](const std::string& line) { print_coded(line); },
+      []() {
+        print_coded("\n^JPress A Key ^K@d^J. S=stop =>");
+        int key = upper_key(door_getch());
+        door_printf("\n");
+        return key != 'S';
+      });
+}
+
+std::vector<std::string> help_section_lines(std::string menu_contents, std::string_view name) {
+  TextLineReader reader(std::move(menu_contents));
+  std::vector<std::string> lines;
+  std::string line;
+  bool found = false;
+  while (reader.read_line(101, line)) {
+    if (std::string_view(line).starts_with(name)) {
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    return lines;
+  }
+  while (reader.read_line(100, line)) {
+    if (std::string_view(line).starts_with("*&")) {
+      break;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+void show_help_section(const std::string& name) {
+  door_clear_screen();
+  std::string contents;
+  RecordStatus status = read_text_file("menu.dat", contents);
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, "menu.dat");
+    return;
+  }
+  for (const std::string& line : help_section_lines(std::move(contents), name)) {
+    print_coded(line);
+  }
+}
+
+std::string file_line(std::string contents, int line_number) {
+  TextLineReader reader(std::move(contents));
+  std::string line;
+  std::string last;
+  for (int i = 0; i < line_number; ++i) {
+    if (!reader.read_line(120, line)) {
+      break;
+    }
+    last = line;
+  }
+  return last;
+}
+
+void print_file_line(const std::string& name, int line_number) {
+  std::string contents;
+  RecordStatus status = read_text_file(name, contents);
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, name);
+    return;
+  }
+  print_coded(file_line(std::move(contents), line_number));
+}

@@ -1,0 +1,32 @@
+// The game's one printer and the key prompts built on it. Texts carry colour
+// codes ("^" and a letter A to P, one of the 16 PC text colours on black) and
+// macros ("@" and a character): @1 a line break, @a the program's name, @d the
+// caller's alias, @e the enemy's name, @f the other pilot's alias; "@" with any
+// other character prints nothing. Player texts (aliases, news, boards, mail)
+// use the same codes, so everything shown goes through print_coded.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "door/coded_text.h"
+
+// The game's macros with their values from the visit as it is now. The
+// values point into the visit and the kit: use them before either changes.
+std::array<CodedMacro, 5> visit_macros();
+
+void print_coded(std::string_view text);
+// printf-style formatting, then print_coded. Player text goes in as a %s
+// value, never as the format.
+void print_coded_format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same formatting into a string, for texts that are stored (news entries).
+std::string format_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Menu letters in upper case; every other key passes unchanged.
+int upper_key(int key);
+
+// "Zap a Key" pause; the key is not used.
+void zap_key();
+// " (y/n)=> ", then Y or N; other keys are ignored.
+bool ask_yes_no();

@@ -1,0 +1,4 @@
+// The caller's own pilot at a glance (the camp's V).
+#pragma once
+
+void show_stats();

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "records/record_files.h"
+#include "records/record_status.h"
 
 enum class LockMode { shared, exclusive };
 

@@ -16,17 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "records/record_status.h"
 #include "records/records.h"
-
-enum class RecordStatus {
-  ok,
-  missing,     // the file does not exist or cannot be opened
-  short_file,  // the file does not hold the addressed record
-  busy,        // another node held the file too long
-  io_error,    // a read or write failed (disk full, read-only, ...)
-  full,        // claim_pilot_slot: 200 slots and none free
-  taken,       // claim_pilot_slot: a pilot on the roster stands in the way (its alias)
-};
 
 inline constexpr const char* kPlayersFile = "players.dat";
 inline constexpr const char* kEnemiesFile = "enemies.dat";

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <utility>
 
-#include "records/record_files.h"
+#include "records/record_status.h"
 
 // Reads a whole text file under a shared lock, CR dropped, cut at Ctrl-Z.
 // `missing` when the file cannot be opened.

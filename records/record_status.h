@@ -1,0 +1,14 @@
+// The outcome of every operation on the game's files. The operation changes
+// nothing it was asked to change unless the status is ok; the caller prints
+// the message that fits the place.
+#pragma once
+
+enum class RecordStatus {
+  ok,
+  missing,     // the file does not exist or cannot be opened
+  short_file,  // the file does not hold the addressed record
+  busy,        // another node held the file too long
+  io_error,    // a read or write failed (disk full, read-only, ...)
+  full,        // claim_pilot_slot: 200 slots and none free
+  taken,       // claim_pilot_slot: a pilot on the roster stands in the way (its alias)
+};

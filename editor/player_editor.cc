@@ -7,11 +7,10 @@
 
 #include "console/console.h"
 #include "editor/editor_shell.h"
+#include "records/held_sums.h"
 #include "records/record_files.h"
 
 namespace {
-
-constexpr int64_t kMostCredits = 2000000000;
 
 struct Browser {
   PlayerRecord header;  // record 0, for its pilot_count
@@ -312,10 +311,10 @@ void store_player_number(PlayerRecord& p, int item, int64_t value) {
       p.level = static_cast<uint8_t>(value >= 1 && value <= 10 ? value : 1);
       break;
     case 5:
-      p.credits_on_hand = static_cast<int32_t>(at_most(kMostCredits, 0));
+      p.credits_on_hand = static_cast<int32_t>(at_most(kMaxCredits, 0));
       break;
     case 6:
-      p.credits_in_bank = static_cast<int32_t>(at_most(kMostCredits, 0));
+      p.credits_in_bank = static_cast<int32_t>(at_most(kMaxCredits, 0));
       break;
     case 7:
       p.status = static_cast<uint8_t>(at_most(2, 0));

@@ -5,11 +5,10 @@
 
 #include "console/console.h"
 #include "editor/editor_shell.h"
+#include "records/held_sums.h"
 #include "records/record_files.h"
 
 namespace {
-
-constexpr int64_t kMostCredits = 2000000000;
 
 // What differs between the three browsers; the paging and saving keys are
 // one loop for all of them.
@@ -290,7 +289,7 @@ void store_enemy_number(EnemyRecord& e, int item, int64_t value) {
       e.experience = static_cast<int16_t>(value <= 30000 ? value : 0);
       break;
     case 5:
-      e.credits = static_cast<int32_t>(value <= kMostCredits ? value : 0);
+      e.credits = static_cast<int32_t>(value <= kMaxCredits ? value : 0);
       break;
     case 6:
       e.shields = static_cast<int16_t>(value >= 1 && value <= 30000 ? value : 1);
@@ -321,7 +320,7 @@ void store_enemy_number(EnemyRecord& e, int item, int64_t value) {
 void store_weapon_number(WeaponRecord& w, int item, int64_t value) {
   switch (item) {
     case 2:
-      w.cost = static_cast<int32_t>(value <= kMostCredits ? value : 0);
+      w.cost = static_cast<int32_t>(value <= kMaxCredits ? value : 0);
       break;
     case 3:
       w.strength = static_cast<int16_t>(value <= 2000 ? value : 0);
@@ -337,7 +336,7 @@ void store_weapon_number(WeaponRecord& w, int item, int64_t value) {
 void store_shield_number(ShieldRecord& s, int item, int64_t value) {
   switch (item) {
     case 2:
-      s.cost = static_cast<int32_t>(value <= kMostCredits ? value : 0);
+      s.cost = static_cast<int32_t>(value <= kMaxCredits ? value : 0);
       break;
     case 3:
       s.shields = static_cast<int16_t>(value <= 9999 ? value : 0);

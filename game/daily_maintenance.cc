@@ -8,10 +8,10 @@
 
 #include "door/door.h"
 #include "game/file_trouble.h"
-#include "game/held_sums.h"
 #include "game/news.h"
 #include "game/printer.h"
 #include "game/visit.h"
+#include "records/held_sums.h"
 #include "records/locked_file.h"
 #include "records/record_files.h"
 #include "records/text_files.h"

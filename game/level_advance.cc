@@ -1,9 +1,9 @@
 #include "game/level_advance.h"
 
 #include "door/door.h"
-#include "game/held_sums.h"
 #include "game/printer.h"
 #include "game/visit.h"
+#include "records/held_sums.h"
 
 int32_t experience_threshold(int level) {
   switch (level) {

@@ -5,12 +5,12 @@
 
 #include "door/door.h"
 #include "game/file_trouble.h"
-#include "game/held_sums.h"
 #include "game/level_advance.h"
 #include "game/menu_frame.h"
 #include "game/news.h"
 #include "game/printer.h"
 #include "game/visit.h"
+#include "records/held_sums.h"
 #include "records/text_files.h"
 
 namespace {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/leading_number.h"
+
 // The five lines of the door configuration file.
 struct DoorConfig {
   std::string bbs_type;   // as written; compared in upper case
@@ -56,9 +58,6 @@ struct DropFileData {
   int line_handle = -1;
 };
 
-// The leading decimal number of a text in the manner of atol (blanks, a
-// sign, digits; 0 when there are none), held within 32 bits.
-int32_t leading_number(std::string_view text);
 // A port line: "COM1", "COM1:" or a bare number.
 int port_number(std::string_view line);
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "door/cp437.h"
-#include "door/door.h"
+#include "door/key_codes.h"
 #include "door/key_parser.h"
 #include "door/telnet.h"
 

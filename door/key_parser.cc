@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "door/door.h"
+#include "door/key_codes.h"
 
 namespace {
 

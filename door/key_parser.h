@@ -1,6 +1,6 @@
 // Turns the bytes a terminal sends for its keys into key codes. Function,
 // cursor and Alt keys arrive as escape sequences; they become the codes of
-// door.h (above 255, low byte 0) and so never reach the game as loose
+// key_codes.h (above 255, low byte 0) and so never reach the game as loose
 // bytes. Enter arrives as CR, LF, CR LF or CR NUL and is always one 13.
 #pragma once
 

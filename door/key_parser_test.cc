@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "door/door.h"
+#include "door/key_codes.h"
 
 namespace {
 

@@ -1,0 +1,445 @@
+#include "door/line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "door/door.h"
+#include "door/kit_state.h"
+#include "door/sysop_keys.h"
+
+namespace door_internal {
+
+namespace {
+
+constexpr int kIdleStepMilliseconds = 60 * 1000;
+constexpr int kIdleStepsAllowed = 3;
+// How long the rest of an escape sequence may take to arrive before a lone
+// ESC counts as the Esc key. Telnet clients send a sequence in one packet.
+constexpr int kEscapeWaitMilliseconds = 100;
+constexpr size_t kFlushThreshold = 8192;
+// How long output may make no progress on a socket before the caller counts
+// as gone. A peer that vanished without closing the connection never says
+// so, and TCP would hold a blocking write for a quarter of an hour; three
+// minutes is what an idle caller gets too. At the exit step the rest of the
+// output is not worth a long wait.
+constexpr int64_t kStalledLineMilliseconds = 3 * 60 * 1000;
+constexpr int64_t kStalledLineAtExitMilliseconds = 10 * 1000;
+
+bool same_terminal(int a, int b) {
+  struct stat first, second;
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+}  // namespace
+
+// ---- terminal modes -------------------------------------------------------
+
+void enter_raw_mode() {
+  if (kit.raw) {
+    return;
+  }
+  kit.saved_mode_count = 0;
+  for (int fd : {kit.in_fd, kit.out_fd}) {
+    if (!isatty(fd) || (kit.saved_mode_count == 1 && same_terminal(fd, kit.saved_modes[0].fd))) {
+      continue;
+    }
+    SavedMode& saved = kit.saved_modes[kit.saved_mode_count];
+    if (tcgetattr(fd, &saved.mode) != 0) {
+      continue;
+    }
+    saved.fd = fd;
+    ++kit.saved_mode_count;
+    struct termios raw = saved.mode;
+    raw.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+    raw.c_oflag &= ~OPOST;  // the kit sends its own CR after every LF
+    raw.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSADRAIN, &raw);
+  }
+  kit.raw = true;
+}
+
+// Also called from the signal handler: tcsetattr is async-signal-safe.
+void leave_raw_mode() {
+  if (!kit.raw) {
+    return;
+  }
+  for (int i = 0; i < kit.saved_mode_count; ++i) {
+    tcsetattr(kit.saved_modes[i].fd, TCSADRAIN, &kit.saved_modes[i].mode);
+  }
+  kit.raw = false;
+}
+
+// ---- output ----------------------------------------------------------------
+
+void emit_local(std::string_view bytes) {
+  if (kit.console) {
+    kit.output.append(bytes);
+  }
+}
+
+void lose_carrier() {
+  kit.carrier_lost = true;
+  kit.output.clear();
+}
+
+void end_if_carrier_lost() {
+  if (kit.carrier_lost && !kit.exiting) {
+    door_exit(0);
+  }
+}
+
+namespace {
+
+void write_line(const std::string& bytes) {
+  const char* data = bytes.data();
+  size_t size = bytes.size();
+  int64_t last_progress = now_milliseconds();
+  while (size > 0) {
+    // A socket is never switched to non-blocking mode, since the BBS and the
+    // external programs share it; each send alone does not wait.
+    const ssize_t written = kit.socket ? ::send(kit.out_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL)
+                                       : ::write(kit.out_fd, data, size);
+    if (written > 0) {
+      data += written;
+      size -= static_cast<size_t>(written);
+      last_progress = now_milliseconds();
+      continue;
+    }
+    if (written < 0 && errno == EINTR) {
+      continue;  // the signal is handled at the next wait
+    }
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const int64_t allowed =
+          kit.exiting ? kStalledLineAtExitMilliseconds : kStalledLineMilliseconds;
+      const int64_t stalled = now_milliseconds() - last_progress;
+      if (stalled >= allowed || pending_signal != 0) {
+        // Nothing gets through, or the door is being stopped or hung up.
+        lose_carrier();
+        return;
+      }
+      struct pollfd ready = {kit.out_fd, POLLOUT, 0};
+      poll(&ready, 1, static_cast<int>(std::min<int64_t>(1000, allowed - stalled)));
+      continue;
+    }
+    // EPIPE, EIO, a reset connection: the caller is gone.
+    lose_carrier();
+    return;
+  }
+}
+
+}  // namespace
+
+void flush_output() {
+  if (kit.output.empty()) {
+    return;
+  }
+  if (kit.carrier_lost || !kit.line_open) {
+    kit.output.clear();
+    return;
+  }
+  std::string bytes;
+  bytes.swap(kit.output);
+  if (kit.console) {
+    // A form feed clears a PC screen but not a terminal's.
+    std::string local;
+    local.reserve(bytes.size());
+    for (char c : bytes) {
+      if (c == '\f') {
+        local += "\033[2J\033[H";
+        kit.status_drawn.clear();
+      } else {
+        local.push_back(c);
+      }
+    }
+    bytes = kit.utf8 ? cp437_to_utf8(local) : local;
+  } else if (kit.telnet) {
+    bytes = telnet_escape_output(bytes);
+  }
+  write_line(bytes);
+}
+
+void emit(std::string_view bytes) {
+  kit.output.append(bytes);
+  kit.screen.feed(bytes);
+  if (kit.output.size() >= kFlushThreshold) {
+    flush_output();
+  }
+}
+
+// ---- signals and the exit step ---------------------------------------------
+
+namespace {
+
+void on_signal(int signal_number) {
+  if (pending_signal != 0) {
+    // A second signal before the first was handled: the program is stuck
+    // somewhere, so only the terminal is put right.
+    leave_raw_mode();
+    _exit(128 + signal_number);
+  }
+  pending_signal = signal_number;
+  const int saved_errno = errno;
+  const char wake = 0;
+  if (signal_pipe[1] >= 0 && ::write(signal_pipe[1], &wake, 1) < 0) {
+    // A full pipe already holds a wake-up.
+  }
+  errno = saved_errno;
+}
+
+struct sigaction fatal_signal_actions[NSIG];
+
+// A crash must not leave the sysop's terminal without echo: the terminal is
+// put right, then the signal does what it did before (a core file, the
+// sanitizers' report, the shell's message).
+void on_fatal_signal(int signal_number, siginfo_t* info, void*) {
+  leave_raw_mode();
+  sigaction(signal_number, &fatal_signal_actions[signal_number], nullptr);
+  if (info == nullptr || info->si_code <= 0) {
+    raise(signal_number);  // sent by kill or abort: send it again
+  }
+  // A fault of the program itself happens again when the handler returns,
+  // now reaching the earlier handler with its true context.
+}
+
+}  // namespace
+
+void install_signal_handlers() {
+  if (pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    signal_pipe[0] = signal_pipe[1] = -1;  // the waits still wake within a minute
+  }
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = on_signal;
+  sigemptyset(&action.sa_mask);
+  // Restarted system calls keep the game's file operations whole; poll and
+  // nanosleep, where the kit waits, return early all the same.
+  action.sa_flags = SA_RESTART;
+  for (int signal_number : {SIGHUP, SIGINT, SIGTERM, SIGQUIT}) {
+    sigaction(signal_number, &action, nullptr);
+  }
+  signal(SIGPIPE, SIG_IGN);  // a closed line shows as EPIPE instead
+  struct sigaction fatal;
+  std::memset(&fatal, 0, sizeof fatal);
+  fatal.sa_sigaction = on_fatal_signal;
+  sigemptyset(&fatal.sa_mask);
+  fatal.sa_flags = SA_SIGINFO | SA_NODEFER;
+  for (int signal_number : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    sigaction(signal_number, &fatal, &fatal_signal_actions[signal_number]);
+  }
+}
+
+void sleep_milliseconds(int64_t milliseconds) {
+  struct timespec wait = {static_cast<time_t>(milliseconds / 1000),
+                          static_cast<long>(milliseconds % 1000) * 1000000};
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    if (!kit.exiting) {
+      handle_pending_signal();
+    }
+  }
+}
+
+void exit_step() {
+  if (kit.exiting || !kit.line_open) {
+    return;
+  }
+  kit.exiting = true;
+  if (kit.initialised) {
+    door_set_color(7, 0);
+    flush_output();
+    sleep_milliseconds(1000);
+  }
+  flush_output();
+  // The line itself stays open: the caller goes back to the BBS.
+  leave_raw_mode();
+  if (kit.console && !kit.carrier_lost && isatty(kit.out_fd)) {
+    static const char kClearLocal[] = "\033[r\033[0m\033[2J\033[H";
+    write_all_raw(kit.out_fd, kClearLocal, sizeof kClearLocal - 1);
+  }
+}
+
+void handle_pending_signal() {
+  const int signal_number = pending_signal;
+  if (signal_number == 0 || kit.exiting) {
+    return;
+  }
+  pending_signal = 0;
+  if (signal_number == SIGHUP) {
+    lose_carrier();  // the line hung up; the call ends at the next read of it
+    return;
+  }
+  // Stopped from outside: the exit step, then the signal's own end, so
+  // whoever sent it sees the program ended by it.
+  exit_step();
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+  _exit(128 + signal_number);
+}
+
+// ---- input -------------------------------------------------------------------
+
+// Only once door_init is done: the local logon's name prompt belongs to the
+// console, not to a program waiting for a key.
+bool is_sysop_key(int key) {
+  if (!kit.console || !kit.initialised) {
+    return false;
+  }
+  return key == door_key_f6 || key == door_key_f7 || key == door_key_f9 || key == door_key_f10 ||
+         key == door_key_alt_d || key == door_key_home;
+}
+
+namespace {
+
+void take_bytes(const uint8_t* bytes, size_t size) {
+  std::vector<int> keys;
+  for (size_t i = 0; i < size; ++i) {
+    int byte = bytes[i];
+    if (kit.telnet) {
+      byte = kit.telnet_filter.feed(static_cast<uint8_t>(byte));
+      if (byte < 0) {
+        continue;
+      }
+    }
+    if (kit.console && kit.utf8) {
+      byte = kit.utf8_input.feed(static_cast<uint8_t>(byte));
+      if (byte < 0) {
+        continue;
+      }
+    }
+    kit.parser.feed(static_cast<uint8_t>(byte), keys);
+  }
+  kit.keys.insert(kit.keys.end(), keys.begin(), keys.end());
+}
+
+void finish_lone_escape() {
+  if (kit.parser.pending() &&
+      now_milliseconds() - kit.last_byte_milliseconds >= kEscapeWaitMilliseconds) {
+    std::vector<int> keys;
+    kit.parser.timeout(keys);
+    kit.keys.insert(kit.keys.end(), keys.begin(), keys.end());
+  }
+}
+
+}  // namespace
+
+// End of file or an error on the line is the carrier gone.
+void read_input(int timeout) {
+  struct pollfd ready[2] = {{kit.in_fd, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+  const int result = poll(ready, signal_pipe[0] >= 0 ? 2 : 1, timeout);
+  if (result < 0) {
+    if (errno == EINTR) {
+      handle_pending_signal();
+    }
+    return;
+  }
+  if (signal_pipe[0] >= 0 && ready[1].revents != 0) {
+    char wakes[16];
+    while (::read(signal_pipe[0], wakes, sizeof wakes) > 0) {
+    }
+    handle_pending_signal();
+  }
+  if (ready[0].revents != 0) {
+    uint8_t bytes[512];
+    const ssize_t got = ::read(kit.in_fd, bytes, sizeof bytes);
+    if (got > 0) {
+      kit.last_byte_milliseconds = now_milliseconds();
+      take_bytes(bytes, static_cast<size_t>(got));
+    } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+      lose_carrier();
+    } else if (errno == EINTR) {
+      handle_pending_signal();
+    }
+  }
+  finish_lone_escape();
+}
+
+namespace {
+
+[[noreturn]] void end_with_message(const char* message) {
+  door_set_color(14, 0);
+  door_puts(message);
+  door_sleep(1);
+  door_exit(0);
+}
+
+}  // namespace
+
+int wait_for_key(bool limits) {
+  // The local logon's name prompt is read before the call has begun: no
+  // limits count there yet.
+  limits = limits && kit.initialised;
+  const int64_t wait_began = now_milliseconds();
+  int64_t last_step = wait_began;
+  int idle_steps = 0;
+  while (true) {
+    handle_pending_signal();
+    end_if_carrier_lost();
+    if (!kit.keys.empty()) {
+      const int key = kit.keys.front();
+      kit.keys.pop_front();
+      if (limits && is_sysop_key(key)) {
+        handle_sysop_key(key);
+        // The sysop was busy at the keyboard: the caller's idle count starts
+        // afresh.
+        last_step = now_milliseconds();
+        idle_steps = 0;
+        continue;
+      }
+      return key;
+    }
+    int timeout = -1;
+    if (limits) {
+      const int64_t now = now_milliseconds();
+      if (now - last_step > kIdleStepMilliseconds) {
+        last_step = now;
+        draw_status_line();
+        if (++idle_steps >= kIdleStepsAllowed) {
+          end_with_message("\nKeyboard input time has expired!\n");
+        }
+      }
+      if (door_time_left() < 1) {
+        end_with_message("\nSorry, your time has expired!\n");
+      }
+      if (kit.status_shown && door_time_on() != kit.status_time_on) {
+        draw_status_line();
+      }
+      // Wake for whichever comes first: the next idle step, the end of the
+      // time allowed, or the next minute of the status line's clock.
+      const int64_t elapsed = std::max<int64_t>(0, now - kit.start_milliseconds);
+      int64_t next = last_step + kIdleStepMilliseconds + 1 - now;
+      const int64_t allowed = static_cast<int64_t>(door_minutes_allowed) * 60000;
+      if (allowed > elapsed) {
+        next = std::min(next, allowed - elapsed);
+      }
+      next = std::min(next, (elapsed / 60000 + 1) * 60000 - elapsed);
+      timeout = static_cast<int>(std::clamp<int64_t>(next, 1, kIdleStepMilliseconds));
+    }
+    if (kit.parser.pending()) {
+      const int64_t rest =
+          kit.last_byte_milliseconds + kEscapeWaitMilliseconds - now_milliseconds();
+      const int escape_wait = static_cast<int>(std::max<int64_t>(1, rest));
+      timeout = timeout < 0 ? escape_wait : std::min(timeout, escape_wait);
+    }
+    flush_output();
+    read_input(timeout);
+  }
+}
+
+bool is_printable(int key) {
+  return key >= 32 && key <= 254 && key != 127;
+}
+
+}  // namespace door_internal

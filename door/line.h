@@ -1,0 +1,46 @@
+// The caller's line: the terminal's mode, the buffered output, the signals
+// and the exit step, and the one key wait with its limits. Internal to the
+// kit; the programs use door.h.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace door_internal {
+
+// Raw mode on whichever of the line's descriptors is a terminal, and back.
+// leave_raw_mode is also called from signal handlers.
+void enter_raw_mode();
+void leave_raw_mode();
+
+// Sent to the caller and recorded in the screen model.
+void emit(std::string_view bytes);
+// Bytes for the local terminal only (status line, scroll region): not part
+// of the caller's screen.
+void emit_local(std::string_view bytes);
+void flush_output();
+
+// The caller is gone: output from now on goes nowhere. The call ends at the
+// next read of the line (end_if_carrier_lost), not in the middle of whatever
+// the program is doing while it prints, so a step that writes records (the
+// maintenance, a fight's outcome) is finished first.
+void lose_carrier();
+void end_if_carrier_lost();
+
+// The waits of the kit and the exit step. A signal that stops the door is
+// handled at the next wait: the exit step, then the signal's own end.
+void install_signal_handlers();
+void handle_pending_signal();
+void sleep_milliseconds(int64_t milliseconds);
+void exit_step();
+
+// The key wait's parts. read_input waits up to `timeout` milliseconds (-1:
+// no limit) for input and takes what came; wait_for_key is the one key
+// wait: with `limits`, the idle minutes and the time limit end the call and
+// the sysop's keys are handled there; without (a chat), every key comes back.
+bool is_sysop_key(int key);
+bool is_printable(int key);
+void read_input(int timeout);
+int wait_for_key(bool limits);
+
+}  // namespace door_internal

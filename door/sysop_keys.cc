@@ -1,0 +1,162 @@
+#include "door/sysop_keys.h"
+
+#include <limits.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "door/child_process.h"
+#include "door/door.h"
+#include "door/kit_state.h"
+#include "door/line.h"
+#include "door/status_line.h"
+
+namespace door_internal {
+
+void draw_status_line() {
+  if (!kit.status_shown) {
+    return;
+  }
+  StatusLineFields fields;
+  fields.user_name = door_user_name;
+  fields.program_name = door_program_name;
+  fields.security_level = door_security_level;
+  fields.connect_speed = door_connect_speed;
+  fields.fossil = door_fossil;
+  fields.time_on = door_time_on();
+  fields.time_left = door_time_left();
+  kit.status_time_on = fields.time_on;
+  const auto rows = status_line_rows(fields, kit.key_view);
+  // Redrawn at every key wait, but sent only when it changed, so that typing
+  // a line does not repaint it after every key.
+  if (rows[0] + rows[1] == kit.status_drawn) {
+    return;
+  }
+  kit.status_drawn = rows[0] + rows[1];
+  std::string bytes = "\0337";
+  bytes += "\033[24;1H\033[0;30;47m" + rows[0];
+  bytes += "\033[25;1H" + rows[1];
+  bytes += "\0338";
+  emit_local(bytes);
+}
+
+namespace {
+
+void restore_screen(const ScreenModel& saved) {
+  kit.screen = saved;
+  emit_local(saved.redraw(door_ansi));
+  kit.status_drawn.clear();
+  draw_status_line();
+}
+
+void chat() {
+  kit.in_chat = true;
+  if (!door_ansi) {
+    door_puts("\nChat mode entered..........\n");
+    while (true) {
+      const int key = wait_for_key(false);
+      if (key == kEscape) {
+        break;
+      }
+      if (key == '\r') {
+        door_putch('\n');
+      } else if (key == 8 || key == 127) {
+        door_puts("\b \b");
+      } else if (is_printable(key)) {
+        door_putch(static_cast<char>(key));
+      }
+    }
+    door_puts("\nChat mode ended..........\n");
+    kit.in_chat = false;
+    return;
+  }
+  const ScreenModel saved = kit.screen;
+  // The sysop writes above the divider; what is typed shows at once.
+  constexpr int kDividerRow = 12;
+  door_set_color(7, 0);
+  door_clear_screen();
+  door_goto_xy(1, kDividerRow);
+  door_set_color(15, 1);
+  std::string divider(ScreenModel::kColumns, static_cast<char>(0xCD));
+  const std::string title = "[ Chat Mode ]";
+  divider.replace(ScreenModel::kColumns / 2 - title.size() / 2, title.size(), title);
+  emit(divider);
+  door_set_color(14, 0);
+  door_goto_xy(1, 1);
+  int row = 1;
+  auto next_row = [&row]() {
+    if (++row >= kDividerRow) {
+      for (int clear = 1; clear < kDividerRow; ++clear) {
+        door_goto_xy(1, clear);
+        emit("\033[K");
+      }
+      row = 1;
+    }
+    door_goto_xy(1, row);
+  };
+  while (true) {
+    const int key = wait_for_key(false);
+    if (key == kEscape) {
+      break;
+    }
+    int column = 0, current_row = 0;
+    door_get_xy(column, current_row);
+    if (key == '\r') {
+      next_row();
+    } else if ((key == 8 || key == 127) && column > 1) {
+      emit("\b \b");
+    } else if (is_printable(key)) {
+      if (column >= ScreenModel::kColumns) {
+        next_row();
+      }
+      door_putch(static_cast<char>(key));
+    }
+  }
+  restore_screen(saved);
+  kit.in_chat = false;
+}
+
+void drop_to_shell() {
+  door_set_color(14, 0);
+  door_puts("\nYour sysop has dropped to DOS.....\n");
+  const ScreenModel saved = kit.screen;
+  emit_local("\033[r\033[0m\033[2J\033[H");
+  emit_local("Type EXIT to return to the door.....\r\n");
+  char here[PATH_MAX];
+  const bool have_directory = getcwd(here, sizeof here) != nullptr;
+  const char* shell = getenv("SHELL");
+  const std::string program = shell != nullptr && *shell != '\0' ? shell : "/bin/sh";
+  run_child(program.c_str(), {program});
+  if (have_directory && chdir(here) != 0) {
+    // The game directory went away under the shell; the game's own file
+    // checks report what is missing.
+  }
+  emit_local("\033[1;23r");
+  restore_screen(saved);
+}
+
+}  // namespace
+
+void handle_sysop_key(int key) {
+  if (key == door_key_f6) {
+    door_minutes_allowed -= 5;
+    draw_status_line();
+  } else if (key == door_key_f7) {
+    door_minutes_allowed += 5;
+    draw_status_line();
+  } else if (key == door_key_f9) {
+    door_exit(0);
+  } else if (key == door_key_f10) {
+    if (!kit.in_chat) {
+      chat();
+    }
+  } else if (key == door_key_alt_d) {
+    drop_to_shell();
+  } else if (key == door_key_home) {
+    kit.key_view = !kit.key_view;
+    draw_status_line();
+  }
+}
+
+}  // namespace door_internal

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <cstdlib>
 
 #include "door/child_process.h"
 #include "door/kit_state.h"
@@ -47,6 +48,17 @@ namespace {
 constexpr int kShowFilePage = 22;
 
 }  // namespace
+
+// Waiting for a caller when door_init has opened no line is a fault of the
+// program (a unit test that reaches a key wait, a tool that forgot
+// door_init). It stops loudly: ending with exit code 0, as for a caller who
+// hung up, would let a test suite pass on it.
+void require_line(const char* operation) {
+  if (!kit.line_open) {
+    std::fprintf(stderr, "%s: no caller's line is open (door_init has not run)\n", operation);
+    std::abort();
+  }
+}
 
 void door_init(int argc, char** argv) {
   const DoorConfig config = read_door_config(argc, argv);
@@ -118,6 +130,7 @@ void door_get_xy(int& column, int& row) {
 int door_getch() {
   handle_pending_signal();
   end_if_carrier_lost();
+  require_line("door_getch");
   draw_status_line();
   flush_output();
   return wait_for_key(true);
@@ -126,6 +139,7 @@ int door_getch() {
 std::string door_gets(int size) {
   std::string line;
   while (true) {
+  require_line("door_gets");
     const int key = door_getch();
     if (key == '\r') {
       door_putch('\n');
@@ -146,6 +160,7 @@ std::string door_gets(int size) {
 bool door_key_pressed() {
   handle_pending_signal();
   flush_output();
+  require_line("door_key_pressed");
   read_input(0);
   end_if_carrier_lost();
   return std::any_of(kit.keys.begin(), kit.keys.end(), [](int key) { return !is_sysop_key(key); });
@@ -154,6 +169,7 @@ bool door_key_pressed() {
 void door_show_file(const char* name) {
   std::string contents;
   if (read_text_file(name, contents) != RecordStatus::ok) {
+  require_line("door_show_file");
     return;
   }
   const std::vector<std::string> lines = split_lines(contents);

@@ -49,7 +49,9 @@ void door_get_xy(int& column, int& row);
 
 // Waits for one key without echo. Ends the program itself (exit code 0) on
 // lost carrier, time used up or three idle minutes, and handles the sysop's
-// keys of a local logon.
+// keys of a local logon. door_getch, door_gets, door_key_pressed and
+// door_show_file called before door_init has opened a line are a fault of
+// the program: a message on standard error, then abort().
 int door_getch();
 // Keys that are no character come back as the codes of key_codes.h.
 // A line of at most size - 1 printable characters, echoed; Backspace edits.

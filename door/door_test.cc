@@ -1,0 +1,35 @@
+#include "door/door.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <functional>
+
+namespace {
+
+// A program, or a unit test, that waits for the caller without ever having
+// opened a line is a fault of the program; it must not end with exit code
+// 0 the way a caller who hung up does, or a test suite would pass on it.
+TEST(DoorWithoutLineDeathTest, WaitsForTheCallerAbortWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* label;
+    std::function<void()> call;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"key wait", [] { door_getch(); }, "door_getch: no caller's line is open"},
+      {"key check", [] { door_key_pressed(); }, "door_key_pressed: no caller's line is open"},
+      {"line read", [] { door_gets(20); }, "door_gets: no caller's line is open"},
+      // Even for a file that is not there: the fault is the call.
+      {"file display", [] { door_show_file("no-such-file.txt"); },
+       "door_show_file: no caller's line is open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EXIT(c.call(), ::testing::KilledBySignal(SIGABRT), c.message);
+  }
+}
+
+}  // namespace

@@ -5,14 +5,16 @@
 // the caller's line).
 #include "door/door.h"
 
+#include <limits.h>
 #include <strings.h>
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
-#include <cstdlib>
 
 #include "door/child_process.h"
 #include "door/kit_state.h"
@@ -47,8 +49,6 @@ namespace {
 
 constexpr int kShowFilePage = 22;
 
-}  // namespace
-
 // Waiting for a caller when door_init has opened no line is a fault of the
 // program (a unit test that reaches a key wait, a tool that forgot
 // door_init). It stops loudly: ending with exit code 0, as for a caller who
@@ -59,6 +59,8 @@ void require_line(const char* operation) {
     std::abort();
   }
 }
+
+}  // namespace
 
 void door_init(int argc, char** argv) {
   const DoorConfig config = read_door_config(argc, argv);
@@ -128,18 +130,18 @@ void door_get_xy(int& column, int& row) {
 }
 
 int door_getch() {
+  require_line("door_getch");
   handle_pending_signal();
   end_if_carrier_lost();
-  require_line("door_getch");
   draw_status_line();
   flush_output();
   return wait_for_key(true);
 }
 
 std::string door_gets(int size) {
+  require_line("door_gets");
   std::string line;
   while (true) {
-  require_line("door_gets");
     const int key = door_getch();
     if (key == '\r') {
       door_putch('\n');
@@ -158,18 +160,18 @@ std::string door_gets(int size) {
 }
 
 bool door_key_pressed() {
+  require_line("door_key_pressed");
   handle_pending_signal();
   flush_output();
-  require_line("door_key_pressed");
   read_input(0);
   end_if_carrier_lost();
   return std::any_of(kit.keys.begin(), kit.keys.end(), [](int key) { return !is_sysop_key(key); });
 }
 
 void door_show_file(const char* name) {
+  require_line("door_show_file");
   std::string contents;
   if (read_text_file(name, contents) != RecordStatus::ok) {
-  require_line("door_show_file");
     return;
   }
   const std::vector<std::string> lines = split_lines(contents);
@@ -211,7 +213,8 @@ int door_time_on() {
 }
 
 int door_time_left() {
-  return door_minutes_allowed - door_time_on();
+  const int64_t left = static_cast<int64_t>(door_minutes_allowed) - door_time_on();
+  return static_cast<int>(std::clamp<int64_t>(left, INT_MIN, INT_MAX));
 }
 
 void door_flush() {

@@ -66,7 +66,7 @@ std::string door_sys(const std::string& port = "COM2:", int speed = 14400, int m
                                     "110",
                                     "42",
                                     "12/20/26",
-                                    std::to_string(minutes * 60),
+                                    std::to_string(static_cast<int64_t>(minutes) * 60),
                                     std::to_string(minutes),
                                     graphics,
                                     "23",
@@ -808,6 +808,28 @@ TEST_F(DoorProcessTest, TimeTakenAwayEndsTheCallAtTheNextKeyWait) {
     s.type(session::keys::kF6);
   }
   ASSERT_TRUE(s.expect("\nSorry, your time has expired!\n"));
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
+TEST_F(DoorProcessTest, SysopTimeKeysHoldTheAllowanceAtItsLimit) {
+  // A BBS that gives "unlimited" time writes a number near the 32-bit
+  // limit; five more minutes must not wrap round to a call that is over.
+  ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys("COM0:", 0, 2147483645)));
+  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  Session s;
+  ASSERT_TRUE(start(s, {"door.cfg"}));
+  ASSERT_TRUE(s.expect("[TL: 2147483645] "));
+  s.type(session::keys::kF7);
+  s.type("x");
+  ASSERT_TRUE(s.expect("[TL: 2147483647] "));
+  s.type(session::keys::kF7);  // already at the limit
+  s.type("x");
+  ASSERT_TRUE(s.expect("[TL: 2147483647] "));
+  s.type(session::keys::kF6);
+  s.type("x");
+  ASSERT_TRUE(s.expect("[TL: 2147483642] "));
+  EXPECT_THAT(s.output(), Not(HasSubstr("expired")));
+  s.type("q");
   EXPECT_EQ(s.wait_exit(), 0);
 }
 

@@ -3,6 +3,8 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -42,6 +44,13 @@ void draw_status_line() {
 }
 
 namespace {
+
+// The allowance comes from the drop file, and some BBS software writes a
+// number near the 32-bit limit for "no limit": the sysop's five minutes are
+// held there instead of wrapping round to a call that is over.
+int held_minutes(int64_t minutes) {
+  return static_cast<int>(std::clamp<int64_t>(minutes, INT_MIN, INT_MAX));
+}
 
 void restore_screen(const ScreenModel& saved) {
   kit.screen = saved;
@@ -140,10 +149,10 @@ void drop_to_shell() {
 
 void handle_sysop_key(int key) {
   if (key == door_key_f6) {
-    door_minutes_allowed -= 5;
+    door_minutes_allowed = held_minutes(static_cast<int64_t>(door_minutes_allowed) - 5);
     draw_status_line();
   } else if (key == door_key_f7) {
-    door_minutes_allowed += 5;
+    door_minutes_allowed = held_minutes(static_cast<int64_t>(door_minutes_allowed) + 5);
     draw_status_line();
   } else if (key == door_key_f9) {
     door_exit(0);

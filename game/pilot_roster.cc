@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "door/door.h"
+#include "game/equipment.h"
 #include "game/file_trouble.h"
 #include "game/level_advance.h"
 #include "game/menu_frame.h"
@@ -172,15 +173,9 @@ void apply_starting_values(PlayerRecord& pilot, const GameConfig& config,
   pilot.days_absent = 1;
   raise_level(pilot);  // level 0 to 1: the first level's gains, silently
 
-  pilot.weapon_strength = held_sum16(pilot.weapon_strength, weapon.strength);
-  pilot.accuracy = held_sum16(pilot.accuracy, weapon.accuracy);
-  pilot.weapon = 1;
-  pilot.weapon_name = weapon.name;
-  pilot.shield_integrity = held_sum16(pilot.shield_integrity, shield.integrity);
-  pilot.shields_max = held_sum16(pilot.shields_max, shield.shields);
-  pilot.shields_left = held_sum16(pilot.shields_left, shield.shields);
-  pilot.shield = 1;
-  pilot.shield_name = shield.name;
+  // The same steps as a purchase at Scotty's, without the price.
+  equip_weapon(pilot, 1, weapon);
+  equip_shield(pilot, 1, shield);
 }
 
 NewPilotResult init_new_pilot(SlotUse use) {

@@ -11,7 +11,6 @@
 #include "game/news.h"
 #include "game/printer.h"
 #include "game/visit.h"
-#include "records/held_sums.h"
 #include "records/text_files.h"
 
 namespace {

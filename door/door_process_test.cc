@@ -22,7 +22,10 @@
 
 namespace {
 
+using session::crlf_lines;
+using session::door_config;
 using session::GameDirectory;
+using session::LoopbackCaller;
 using session::Session;
 using session::SessionOptions;
 using ::testing::HasSubstr;
@@ -30,88 +33,14 @@ using ::testing::Not;
 
 const std::string kProbe = DOOR_PROBE_PROGRAM;
 
-std::string crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') {
-      out += '\r';
-    }
-    out += c;
-  }
-  return out;
+// DOOR.SYS as a BBS writes it for Jane Doe; DOOR32.SYS for a telnet (2) or
+// serial (1) line on `handle`.
+std::string door_sys(const std::string& port = "COM2:", int speed = 14400, int minutes = 90) {
+  return session::door_sys({.port = port, .speed = speed, .minutes = minutes});
 }
 
-std::string config(const std::string& type, const std::string& drop_path) {
-  return crlf(type + "\n" + drop_path + "\nStarport BBS\nJohn Smith\n38400\n");
-}
-
-// A DOOR.SYS as BBS software writes it: 52 lines. Port, speed, minutes and
-// the graphics line are what the tests vary.
-std::string door_sys(const std::string& port = "COM2:", int speed = 14400, int minutes = 90,
-                     const std::string& graphics = "GR") {
-  std::vector<std::string> lines = {port,
-                                    std::to_string(speed),
-                                    "8",
-                                    "3",
-                                    "19200",
-                                    "Y",
-                                    "Y",
-                                    "Y",
-                                    "Y",
-                                    "JANE DOE",
-                                    "Springfield, IL",
-                                    "217-555-0100",
-                                    "217-555-0199",
-                                    "SECRET",
-                                    "110",
-                                    "42",
-                                    "12/20/26",
-                                    std::to_string(static_cast<int64_t>(minutes) * 60),
-                                    std::to_string(minutes),
-                                    graphics,
-                                    "23",
-                                    "Y",
-                                    "1,2,3",
-                                    "1",
-                                    "12/31/99",
-                                    "17",
-                                    "Z",
-                                    "0",
-                                    "0",
-                                    "0",
-                                    "9999",
-                                    "01/01/70",
-                                    "C:\\BBS\\MAIN",
-                                    "C:\\BBS\\GEN",
-                                    "John Smith",
-                                    "Janey",
-                                    "00:05",
-                                    "Y",
-                                    "N",
-                                    "Y",
-                                    "7",
-                                    "0",
-                                    "12/20/26",
-                                    "10:15",
-                                    "10:15",
-                                    "32768",
-                                    "0",
-                                    "0",
-                                    "0",
-                                    "Hello",
-                                    "0",
-                                    "0"};
-  std::string text;
-  for (const auto& line : lines) {
-    text += line + "\n";
-  }
-  return crlf(text);
-}
-
-std::string door32_sys(int comm_type, int handle, int minutes = 45) {
-  return crlf(std::to_string(comm_type) + "\n" + std::to_string(handle) +
-              "\n38400\nStarport BBS 2.0\n17\nJane Doe\nJaney\n30\n" + std::to_string(minutes) +
-              "\n1\n2\n");
+std::string door32_sys(int comm_type, int handle) {
+  return session::door32_sys({.comm_type = comm_type, .handle = handle});
 }
 
 class DoorProcessTest : public ::testing::Test {
@@ -127,7 +56,7 @@ class DoorProcessTest : public ::testing::Test {
 
   // A local logon up to the probe's first key wait.
   bool local_logon(Session& s, const SessionOptions& options = {}) {
-    if (!game.write_file("door.cfg", config("GAP", "."))) {
+    if (!game.write_file("door.cfg", door_config("GAP", "."))) {
       return false;
     }
     if (!start(s, {"door.cfg", "LOCAL"}, options) || !s.expect("\u25a0 Local Logon\n") ||
@@ -164,49 +93,49 @@ TEST_F(DoorProcessTest, StartUpErrorsGoToStandardErrorWithExitCodeOne) {
       {"no arguments", {}, {}, "\u25a0 ERROR: Config file name not specified on command line!"},
       {"no such file", {}, {"nothere.cfg"}, "\u25a0 ERROR: Unable to open file: NOTHERE.CFG!"},
       {"four lines, even for LOCAL",
-       {{"door.cfg", crlf("GAP\n.\nStarport BBS\nJohn Smith\n")}},
+       {{"door.cfg", crlf_lines({"GAP", ".", "Starport BBS", "John Smith"})}},
        {"door.cfg", "local"},
        "\u25a0 Error reading file: DOOR.CFG!"},
       {"unknown type",
-       {{"door.cfg", config("maximus", ".")}},
+       {{"door.cfg", door_config("maximus", ".")}},
        {"door.cfg"},
        "\u25a0 Invalid BBS type MAXIMUS!"},
       {"no drop file",
-       {{"door.cfg", config("GAP", "node1")}},
+       {{"door.cfg", door_config("GAP", "node1")}},
        {"door.cfg"},
        "\u25a0 ERROR: node1/DOOR.SYS not found!"},
       {"drop file that cannot be read",
-       {{"door.cfg", config("GAP", ".")}, {"door.sys/keep", ""}},
+       {{"door.cfg", door_config("GAP", ".")}, {"door.sys/keep", ""}},
        {"door.cfg"},
        "\u25a0 ERROR opening file: ./DOOR.SYS!"},
       {"drop file too short",
-       {{"door.cfg", config("GAP", ".")}, {"DOOR.SYS", short_door_sys}},
+       {{"door.cfg", door_config("GAP", ".")}, {"DOOR.SYS", short_door_sys}},
        {"door.cfg"},
        "\u25a0 Error reading file: ./DOOR.SYS!"},
       {"PCBOARD.SYS shorter than its record",
-       {{"door.cfg", config("PCB", ".")},
+       {{"door.cfg", door_config("PCB", ".")},
         {"PCBOARD.SYS", std::string(127, ' ')},
         {"USERS", std::string(400, ' ')}},
        {"door.cfg"},
        "\u25a0 Error reading file: ./PCBOARD.SYS!"},
       {"no USERS",
-       {{"door.cfg", config("PCB", ".")}, {"PCBOARD.SYS", std::string(128, ' ')}},
+       {{"door.cfg", door_config("PCB", ".")}, {"PCBOARD.SYS", std::string(128, ' ')}},
        {"door.cfg"},
        "\u25a0 ERROR: ./USERS not found!"},
       {"IRQ 16",
-       {{"door.cfg", config("GAP", ".")}, {"DOOR.SYS", door_sys()}},
+       {{"door.cfg", door_config("GAP", ".")}, {"DOOR.SYS", door_sys()}},
        {"door.cfg", "16"},
        "\u25a0 ERROR: Invalid Nonstandard IRQ!"},
       {"IRQ not a number",
-       {{"door.cfg", config("GAP", ".")}, {"DOOR.SYS", door_sys()}},
+       {{"door.cfg", door_config("GAP", ".")}, {"DOOR.SYS", door_sys()}},
        {"door.cfg", "fast"},
        "\u25a0 ERROR: Invalid Nonstandard IRQ!"},
       {"drop file without a caller name",
-       {{"door.cfg", config("GAP", ".")}, {"DOOR.SYS", nameless_door_sys}},
+       {{"door.cfg", door_config("GAP", ".")}, {"DOOR.SYS", nameless_door_sys}},
        {"door.cfg"},
        "\u25a0 ERROR: No caller name in ./DOOR.SYS!"},
       {"DOOR32.SYS naming a closed descriptor",
-       {{"door.cfg", config("DOOR32", ".")}, {"DOOR32.SYS", door32_sys(2, 97)}},
+       {{"door.cfg", door_config("DOOR32", ".")}, {"DOOR32.SYS", door32_sys(2, 97)}},
        {"door.cfg"},
        "\u25a0 ERROR: Line handle 97 of ./DOOR32.SYS is not open!"},
   };
@@ -293,10 +222,10 @@ TEST_F(DoorProcessTest, StartUpErrorsAreTheExactBytesOnStandardError) {
   const Case cases[] = {
       {"no arguments", "", {}, "\xFE ERROR: Config file name not specified on command line!\a\a\n"},
       {"four lines",
-       crlf("GAP\n.\nStarport BBS\nJohn Smith\n"),
+       crlf_lines({"GAP", ".", "Starport BBS", "John Smith"}),
        {"door.cfg"},
        "\xFE Error reading file: DOOR.CFG!\n\a\a"},
-      {"unknown type", config("qbbs", "."), {"door.cfg"}, "\xFE Invalid BBS type QBBS!\a\a\n"},
+      {"unknown type", door_config("qbbs", "."), {"door.cfg"}, "\xFE Invalid BBS type QBBS!\a\a\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -318,7 +247,7 @@ TEST_F(DoorProcessTest, DropFilesAreFoundInAnyCaseWithAnySeparator) {
   for (const std::string& drop_path :
        std::vector<std::string>{"node1", "node1/", "node1\\", game.path() + "/node1"}) {
     SCOPED_TRACE(drop_path);
-    ASSERT_TRUE(game.write_file("door.cfg", config("gap", drop_path)));
+    ASSERT_TRUE(game.write_file("door.cfg", door_config("gap", drop_path)));
     Session s;
     ASSERT_TRUE(start(s, {"door.cfg", "7"}));
     EXPECT_TRUE(
@@ -346,7 +275,7 @@ TEST_F(DoorProcessTest, PcboardFilesAreReadAtTheirByteOffsets) {
   users.replace(61, 12, "217-555-0100");
   ASSERT_TRUE(game.write_file("pcboard.sys", pcboard));
   ASSERT_TRUE(game.write_file("users", users + std::string(400, 'x')));  // a second record
-  ASSERT_TRUE(game.write_file("door.cfg", config("PCB", ".")));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("PCB", ".")));
   Session s;
   ASSERT_TRUE(start(s, {"door.cfg"}));
   EXPECT_TRUE(
@@ -358,7 +287,7 @@ TEST_F(DoorProcessTest, PcboardFilesAreReadAtTheirByteOffsets) {
 
 TEST_F(DoorProcessTest, ADoorSysOnComZeroIsALocalCall) {
   ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys("COM0:", 14400)));
-  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
   Session s;
   ASSERT_TRUE(start(s, {"door.cfg"}));
   EXPECT_TRUE(s.expect("speed=0|port=0|"));
@@ -371,117 +300,34 @@ TEST_F(DoorProcessTest, ADoorSysOnComZeroIsALocalCall) {
 
 // ---- a caller on a loopback TCP connection -------------------------------
 
-class Connection {
- public:
-  // A connected pair on 127.0.0.1: `door_side` is inheritable, the test's
-  // own end is not. `buffer_bytes` (when not 0) keeps the socket buffers of
-  // both ends small, so that a caller who stops reading blocks the door soon.
-  bool open(int buffer_bytes = 0) {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener, 1) != 0 ||
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-      return false;
-    }
-    caller = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (buffer_bytes != 0) {
-      setsockopt(caller, SOL_SOCKET, SO_RCVBUF, &buffer_bytes, sizeof buffer_bytes);
-    }
-    if (connect(caller, reinterpret_cast<sockaddr*>(&address), length) != 0) {
-      return false;
-    }
-    door_side = accept(listener, nullptr, nullptr);
-    ::close(listener);
-    if (door_side >= 0 && buffer_bytes != 0) {
-      setsockopt(door_side, SOL_SOCKET, SO_SNDBUF, &buffer_bytes, sizeof buffer_bytes);
-    }
-    return door_side >= 0;
-  }
-  ~Connection() {
-    close_door_side();
-    hang_up();
-  }
-  void close_door_side() {
-    if (door_side >= 0) {
-      ::close(door_side);
-      door_side = -1;
-    }
-  }
-  void hang_up() {
-    if (caller >= 0) {
-      ::close(caller);
-      caller = -1;
-    }
-  }
-  void send(std::string_view bytes) {
-    ASSERT_EQ(::write(caller, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // Reads until the raw bytes hold `text` after what earlier calls consumed.
-  bool expect(std::string_view text, int timeout_ms = 10000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (true) {
-      const size_t found = received.find(text, consumed);
-      if (found != std::string::npos) {
-        consumed = found + text.size();
-        return true;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          until - std::chrono::steady_clock::now());
-      if (left.count() <= 0) {
-        ADD_FAILURE() << "caller never saw: " << text << "\nafter: " << received.substr(consumed);
-        return false;
-      }
-      pollfd ready = {caller, POLLIN, 0};
-      if (poll(&ready, 1, static_cast<int>(left.count())) > 0) {
-        char bytes[4096];
-        const ssize_t got = ::read(caller, bytes, sizeof bytes);
-        if (got <= 0) {
-          ADD_FAILURE() << "line closed before: " << text;
-          return false;
-        }
-        received.append(bytes, static_cast<size_t>(got));
-      }
-    }
-  }
-
-  int door_side = -1;
-  int caller = -1;
-  std::string received;
-  size_t consumed = 0;
-};
-
 TEST_F(DoorProcessTest, Door32CallerOnATelnetSocket) {
-  Connection line;
+  LoopbackCaller line;
   ASSERT_TRUE(line.open());
-  ASSERT_TRUE(game.write_file("DOOR32.SYS", door32_sys(2, line.door_side)));
-  ASSERT_TRUE(game.write_file("door.cfg", config("DOOR32", ".")));
+  ASSERT_TRUE(game.write_file("DOOR32.SYS", door32_sys(2, line.door_side())));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("DOOR32", ".")));
   Session s;
   ASSERT_TRUE(start(s, {"door.cfg"}));
-  line.close_door_side();
+  line.handed_over();
   ASSERT_TRUE(
-      line.expect("name=Jane Doe|alias=Janey|ansi=1|security=30|minutes=45|speed=38400|"
-                  "port=1|node=2|irq=0|local=0|"));
-  ASSERT_TRUE(line.expect("[TL: 45] "));
+      line.expect_raw("name=Jane Doe|alias=Janey|ansi=1|security=30|minutes=45|speed=38400|"
+                      "port=1|node=2|irq=0|local=0|"));
+  ASSERT_TRUE(line.expect_raw("[TL: 45] "));
   // Negotiation in the middle of the keys is no key; CR LF and CR NUL are
   // one Enter each.
-  line.send("\xFF\xFB\x1Fg");
-  ASSERT_TRUE(line.expect("line? "));
-  line.send(std::string("ab\xFF\xFA\x18\x00xterm\xFF\xF0", 13) + "c\r\n");
-  ASSERT_TRUE(line.expect("got<abc>\n\r[TL: 45] "));
-  line.send("g");
-  ASSERT_TRUE(line.expect("line? "));
-  line.send(std::string("xy\r\0", 4));
-  ASSERT_TRUE(line.expect("got<xy>\n\r[TL: 45] "));
-  line.send("x");
-  ASSERT_TRUE(line.expect("xy=10,"));
-  EXPECT_THAT(line.received, Not(HasSubstr("key=")));
+  line.type("\xFF\xFB\x1Fg");
+  ASSERT_TRUE(line.expect_raw("line? "));
+  line.type(std::string("ab\xFF\xFA\x18\x00xterm\xFF\xF0", 13) + "c\r\n");
+  ASSERT_TRUE(line.expect_raw("got<abc>\n\r[TL: 45] "));
+  line.type("g");
+  ASSERT_TRUE(line.expect_raw("line? "));
+  line.type(std::string("xy\r\0", 4));
+  ASSERT_TRUE(line.expect_raw("got<xy>\n\r[TL: 45] "));
+  line.type("x");
+  ASSERT_TRUE(line.expect_raw("xy=10,"));
+  EXPECT_THAT(line.raw_output(), Not(HasSubstr("key=")));
   // A 255 of the game's output travels doubled.
-  line.send("h");
-  ASSERT_TRUE(line.expect("high\xFF\xFF\xFE\n\r"));
+  line.type("h");
+  ASSERT_TRUE(line.expect_raw("high\xFF\xFF\xFE\n\r"));
   // Nothing of the call reaches the local terminal.
   s.settle(std::chrono::milliseconds(100));
   EXPECT_THAT(s.output(), Not(HasSubstr("high")));
@@ -491,16 +337,16 @@ TEST_F(DoorProcessTest, Door32CallerOnATelnetSocket) {
 }
 
 TEST_F(DoorProcessTest, Door32CallerHangsUpInTheMiddleOfALine) {
-  Connection line;
+  LoopbackCaller line;
   ASSERT_TRUE(line.open());
-  ASSERT_TRUE(game.write_file("door32.sys", door32_sys(2, line.door_side)));
-  ASSERT_TRUE(game.write_file("door.cfg", config("DOOR32", ".")));
+  ASSERT_TRUE(game.write_file("door32.sys", door32_sys(2, line.door_side())));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("DOOR32", ".")));
   Session s;
   ASSERT_TRUE(start(s, {"door.cfg"}));
-  line.close_door_side();
-  ASSERT_TRUE(line.expect("[TL: 45] "));
-  line.send("ghalf a li");
-  ASSERT_TRUE(line.expect("half a li"));
+  line.handed_over();
+  ASSERT_TRUE(line.expect_raw("[TL: 45] "));
+  line.type("ghalf a li");
+  ASSERT_TRUE(line.expect_raw("half a li"));
   line.hang_up();
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_THAT(s.output(), Not(HasSubstr("got<")));
@@ -512,7 +358,7 @@ TEST_F(DoorProcessTest, Door32CallerOnASerialLine) {
   ASSERT_EQ(openpty(&modem, &port, nullptr, nullptr, nullptr), 0);
   fcntl(modem, F_SETFD, FD_CLOEXEC);
   ASSERT_TRUE(game.write_file("DOOR32.SYS", door32_sys(1, port)));
-  ASSERT_TRUE(game.write_file("door.cfg", config("DOOR32", ".")));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("DOOR32", ".")));
   Session s;
   ASSERT_TRUE(start(s, {"door.cfg"}));
   ::close(port);
@@ -620,7 +466,7 @@ struct PipedDoor {
 
 TEST_F(DoorProcessTest, CarrierLossOnStandardInputOutputEndsTheCall) {
   ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
-  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
   enum class Loss { end_of_input, reader_gone, hang_up_signal };
   for (Loss loss : {Loss::end_of_input, Loss::reader_gone, Loss::hang_up_signal}) {
     SCOPED_TRACE(static_cast<int>(loss));
@@ -646,7 +492,7 @@ TEST_F(DoorProcessTest, CarrierLossOnStandardInputOutputEndsTheCall) {
 
 TEST_F(DoorProcessTest, ACallerWhoGoesWhileTheProgramPrintsLetsItFinishItsStep) {
   ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
-  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
   PipedDoor door;
   ASSERT_TRUE(door.start(game.path(), {kProbe, "door.cfg"}));
   ASSERT_TRUE(door.expect("[TL: 90] "));
@@ -660,26 +506,26 @@ TEST_F(DoorProcessTest, ACallerWhoGoesWhileTheProgramPrintsLetsItFinishItsStep) 
 }
 
 TEST_F(DoorProcessTest, ASocketThatTakesNothingMoreIsACallerGone) {
-  Connection line;
+  LoopbackCaller line;
   ASSERT_TRUE(line.open(4096));
-  ASSERT_TRUE(game.write_file("DOOR32.SYS", door32_sys(2, line.door_side)));
-  ASSERT_TRUE(game.write_file("door.cfg", config("DOOR32", ".")));
+  ASSERT_TRUE(game.write_file("DOOR32.SYS", door32_sys(2, line.door_side())));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("DOOR32", ".")));
   SessionOptions options;
   options.faketime = session::running_clock("2026-12-22 10:00:00", 60);
   Session s;
   ASSERT_TRUE(start(s, {"door.cfg"}, options));
-  line.close_door_side();
-  ASSERT_TRUE(line.expect("[TL: 45] "));
+  line.handed_over();
+  ASSERT_TRUE(line.expect_raw("[TL: 45] "));
   // The caller's end stays open but reads nothing more, like a connection
   // whose other end has vanished from the network.
-  line.send("w");
+  line.type("w");
   EXPECT_EQ(s.wait_exit(std::chrono::seconds(20)), 0);
   EXPECT_EQ(game.read_file("written.txt"), "done\r\n");
 }
 
 TEST_F(DoorProcessTest, ARemoteLineGetsTheBytesAsTheyAre) {
   ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
-  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
   PipedDoor door;
   ASSERT_TRUE(door.start(game.path(), {kProbe, "door.cfg"}));
   ASSERT_TRUE(door.expect("[TL: 90] "));
@@ -815,7 +661,7 @@ TEST_F(DoorProcessTest, SysopTimeKeysHoldTheAllowanceAtItsLimit) {
   // A BBS that gives "unlimited" time writes a number near the 32-bit
   // limit; five more minutes must not wrap round to a call that is over.
   ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys("COM0:", 0, 2147483645)));
-  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
   Session s;
   ASSERT_TRUE(start(s, {"door.cfg"}));
   ASSERT_TRUE(s.expect("[TL: 2147483645] "));
@@ -849,7 +695,7 @@ TEST_F(DoorProcessTest, IdleMinutesAreCountedAfreshAtEveryKeyWait) {
 }
 
 TEST_F(DoorProcessTest, TheLocalNamePromptHasNoIdleLimit) {
-  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
   SessionOptions options;
   options.faketime = session::running_clock("2026-12-22 10:00:00", 60);
   Session s;
@@ -867,7 +713,7 @@ TEST_F(DoorProcessTest, TheTimeLimitHoldsPastMidnight) {
   SessionOptions options;
   options.faketime = session::running_clock("2026-12-22 23:59:30", 60);
   ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys("COM0:", 0, 2)));
-  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
   Session s;
   ASSERT_TRUE(start(s, {"door.cfg"}, options));
   ASSERT_TRUE(s.expect("[TL: 2] "));
@@ -898,7 +744,7 @@ TEST_F(DoorProcessTest, ExternalProgramsFindTheGameDirectoryAndTheCaller) {
 }
 
 TEST_F(DoorProcessTest, TheTerminalIsRestoredWhenTheDoorIsStopped) {
-  ASSERT_TRUE(game.write_file("door.cfg", config("GAP", ".")));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
   // The crash comes a moment after the command has ended, while the door is
   // back in its key wait with the terminal in raw mode.
   for (const char* stop :

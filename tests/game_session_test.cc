@@ -15,41 +15,18 @@
 namespace {
 
 using session::GameDirectory;
+using session::jane_as_ace;
+using session::kMondayDate;
+using session::kShippedFarewell;
+using session::le16;
+using session::le32;
+using session::log_on_locally;
+using session::make_game;
+using session::quit_from_main_menu;
 using session::Session;
-using session::SessionOptions;
+using session::start_local_game;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr const char* kMonday = "2026-12-22 10:00:00";
-
-// The shipped door.cfg names this BBS.
-constexpr const char* kFarewellLine = "Returning to Voidrake Local BBS...";
-
-int16_t le16(const std::string& bytes, size_t offset) {
-  return static_cast<int16_t>(static_cast<uint8_t>(bytes[offset]) |
-                              static_cast<uint8_t>(bytes[offset + 1]) << 8);
-}
-
-int32_t le32(const std::string& bytes, size_t offset) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
-  }
-  return static_cast<int32_t>(value);
-}
-
-// vrcfg.dat: last_maintenance at offsets 75 (i16 year), 77 (month), 78 (day).
-bool set_last_maintenance(const GameDirectory& game, int year, int month, int day) {
-  std::string config = game.read_file("vrcfg.dat");
-  if (config.size() != 134) {
-    return false;
-  }
-  config[75] = static_cast<char>(year & 0xff);
-  config[76] = static_cast<char>(year >> 8);
-  config[77] = static_cast<char>(month);
-  config[78] = static_cast<char>(day);
-  return game.write_file("vrcfg.dat", config);
-}
 
 bool set_tournament_mode(const GameDirectory& game, bool on) {
   std::string config = game.read_file("vrcfg.dat");
@@ -60,101 +37,15 @@ bool set_tournament_mode(const GameDirectory& game, bool on) {
   return game.write_file("vrcfg.dat", config);
 }
 
-bool make_game(GameDirectory& game) {
-  if (!game.create()) {
-    ADD_FAILURE() << game.error();
-    return false;
-  }
-  return set_last_maintenance(game, 2026, 12, 22);
-}
-
-bool start_game(Session& s, const GameDirectory& game, const char* clock = kMonday) {
-  SessionOptions options;
-  options.faketime = clock;
-  return s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options);
-}
-
-// The local logon up to the roster: the name, the title picture and the
-// title screen.
-bool log_on(Session& s, std::string_view name, int days_running = 0) {
-  if (!s.expect("\u25a0 Please enter your name: ")) {
-    return false;
-  }
-  s.type_line(name);
-  if (!s.expect("ANSI Enabled!")) {
-    return false;
-  }
-  // The picture's CP437 full blocks reach a UTF-8 terminal as U+2588.
-  if (!s.expect("\u2588") || !s.expect("Zap a Key")) {
-    return false;
-  }
-  s.type(" ");
-  const std::string running =
-      "This game has been running for " + std::to_string(days_running) + " days.";
-  if (!s.expect("Voidrake 1.0\n" + running) || !s.expect("Press A Key")) {
-    return false;
-  }
-  s.type(" ");
-  return true;
-}
-
-bool quit_from_main_menu(Session& s, std::string_view alias) {
-  if (!s.expect("Main Menu (E,P,T,I,Q,?)") ||
-      !s.expect("[TL: 60] Pick one " + std::string(alias) + " =>")) {
-    return false;
-  }
-  s.type("Q");
-  if (!s.expect("Do you really want to quit? (y/n)=> ")) {
-    return false;
-  }
-  s.type("Y");
-  return s.expect("Thanks " + std::string(alias) + " for playing Voidrake 1.0!") &&
-         s.expect(kFarewellLine);
-}
-
-// A Dual-Gun pilot of level 1 as enlisting leaves one, flown by Jane Pilot.
-PlayerRecord jane_as_ace() {
-  PlayerRecord pilot = blank_pilot();
-  pilot.bbs_name = "Jane Pilot";
-  pilot.alias = "Ace";
-  pilot.level = 1;
-  pilot.gender = 1;
-  pilot.ship_type = kDualGun;
-  pilot.credits_on_hand = 500;
-  pilot.player_fights_left = 3;
-  pilot.space_fights_left = 25;
-  pilot.shields_max = 9;
-  pilot.shields_left = 9;
-  pilot.weapon_strength = 6;
-  pilot.accuracy = 10;
-  pilot.evasiveness = 5;
-  pilot.shield_integrity = 7;
-  pilot.torpedo_max = 2;
-  pilot.torpedos_left = 2;
-  pilot.weapon = 1;
-  pilot.weapon_name = "Laser";
-  pilot.shield = 1;
-  pilot.shield_name = "Shield Level 1";
-  pilot.last_on = {2026, 12, 22};
-  return pilot;
-}
-
-class GameSessionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (session::voidrake_path().empty()) {
-      GTEST_SKIP() << "voidrake is not part of this build";
-    }
-  }
-};
+class GameSessionTest : public ::testing::Test {};
 
 TEST_F(GameSessionTest, NewCallerEnlistsAndQuits) {
   GameDirectory game;
   ASSERT_TRUE(make_game(game));
   const std::string news_before = game.read_file("today.dat");
   Session s;
-  ASSERT_TRUE(start_game(s, game));
-  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(
       s.expect("Your name does not seem to be on the pilot roster. Would you like to become a\n"
                "pilot? (y/n)=> "));
@@ -247,7 +138,7 @@ TEST_F(GameSessionTest, MissingFilesAreAllListedAndNothingIsWritten) {
   }
   const auto files_before = game.snapshot();
   Session s;
-  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
   s.type_line("Jane Pilot");
   ASSERT_TRUE(s.expect("File "));
@@ -302,8 +193,8 @@ TEST_F(GameSessionTest, LockListsDecideWhoMayPlay) {
     ASSERT_TRUE(set_tournament_mode(game, c.tournament));
     const std::string players_before = game.read_file("players.dat");
     Session s;
-    ASSERT_TRUE(start_game(s, game));
-    ASSERT_TRUE(log_on(s, "Jane Pilot"));
+    ASSERT_TRUE(start_local_game(s, game));
+    ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
     if (*c.refusal != '\0') {
       ASSERT_TRUE(s.expect(c.refusal));
       ASSERT_TRUE(s.expect(c.refusal_end));
@@ -317,7 +208,7 @@ TEST_F(GameSessionTest, LockListsDecideWhoMayPlay) {
       s.type("N");
       ASSERT_TRUE(s.expect("Sorry to hear that."));
     }
-    ASSERT_TRUE(s.expect(kFarewellLine));
+    ASSERT_TRUE(s.expect(kShippedFarewell));
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_EQ(game.read_file("players.dat"), players_before) << "no pilot may be written";
   }
@@ -330,15 +221,15 @@ TEST_F(GameSessionTest, CallerNamedLikeAFreeSlotIsTurnedAway) {
   ASSERT_TRUE(make_game(game));
   const auto files_before = game.snapshot();
   Session s;
-  ASSERT_TRUE(start_game(s, game));
-  ASSERT_TRUE(log_on(s, "*****"));
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "*****"));
   ASSERT_TRUE(
       s.expect("Sorry, but ***** marks a free slot on the pilot roster and can not be a pilot's "
                "name."));
   ASSERT_TRUE(s.expect("Zap a Key, "));
   s.type(" ");
   ASSERT_TRUE(s.expect("Thanks  for playing Voidrake 1.0!"));
-  ASSERT_TRUE(s.expect(kFarewellLine));
+  ASSERT_TRUE(s.expect(kShippedFarewell));
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_THAT(s.passed(), Not(HasSubstr("You have been on today")));
   EXPECT_EQ(game.snapshot(), files_before);
@@ -371,8 +262,8 @@ TEST_F(GameSessionTest, TwoHundredSlotsTakeNoNewSlot) {
     ASSERT_TRUE(game.write_file("players.dat", full_roster(0)));
     const auto files_before = game.snapshot();
     Session s;
-    ASSERT_TRUE(start_game(s, game));
-    ASSERT_TRUE(log_on(s, "Jane Pilot"));
+    ASSERT_TRUE(start_local_game(s, game));
+    ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
     ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
     s.type("Y");
     ASSERT_TRUE(
@@ -391,8 +282,8 @@ TEST_F(GameSessionTest, TwoHundredSlotsTakeNoNewSlot) {
     const std::string roster = full_roster(150);
     ASSERT_TRUE(game.write_file("players.dat", roster));
     Session s;
-    ASSERT_TRUE(start_game(s, game));
-    ASSERT_TRUE(log_on(s, "Jane Pilot"));
+    ASSERT_TRUE(start_local_game(s, game));
+    ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
     ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
     s.type("Y");
     ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
@@ -431,8 +322,8 @@ TEST_F(GameSessionTest, AliasTakenUpToColourCodesAndCaseIsRefused) {
   const std::string veteran_bytes = game.read_file("players.dat").substr(148, 148);
 
   Session s;
-  ASSERT_TRUE(start_game(s, game));
-  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
   s.type("Y");
 
@@ -502,8 +393,8 @@ TEST_F(GameSessionTest, MainMenuShowsTopGunsAndInstructionsAndAsksBeforeQuitting
   ASSERT_TRUE(make_game(game));
   ASSERT_TRUE(game.write_pilot(1, jane_as_ace()));
   Session s;
-  ASSERT_TRUE(start_game(s, game));
-  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(s.expect("You have been on today Ace."));
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
@@ -553,8 +444,8 @@ TEST_F(GameSessionTest, EjectedPilotIsSentAwayTheSameDay) {
   const std::string news_before = game.read_file("today.dat");
 
   Session s;
-  ASSERT_TRUE(start_game(s, game, "2026-12-22 18:30:00"));
-  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(start_local_game(s, game, "2026-12-22 18:30:00"));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(
       s.expect("You have been on today Ace.\n"
                "Sorry Ace.  You have already been defeated today.\n"
@@ -563,7 +454,7 @@ TEST_F(GameSessionTest, EjectedPilotIsSentAwayTheSameDay) {
   s.type(" ");
   ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
   EXPECT_THAT(s.passed(), Not(HasSubstr("Main Menu")));
-  ASSERT_TRUE(s.expect(kFarewellLine));
+  ASSERT_TRUE(s.expect(kShippedFarewell));
   EXPECT_EQ(s.wait_exit(), 0);
 
   EXPECT_EQ(game.read_file("today.dat"), news_before);
@@ -589,9 +480,7 @@ TEST_F(GameSessionTest, EjectedPilotIsRescuedOnALaterDay) {
   for (const RescueCase& c : cases) {
     SCOPED_TRACE(c.name);
     GameDirectory game;
-    ASSERT_TRUE(make_game(game));
-    ASSERT_TRUE(set_last_maintenance(game, c.last_maintenance.year, c.last_maintenance.month,
-                                     c.last_maintenance.day));
+    ASSERT_TRUE(make_game(game, {}, c.last_maintenance));
     PlayerRecord ace = jane_as_ace();
     ace.status = kStatusEjected;
     ace.days_absent = c.days_absent;
@@ -599,8 +488,8 @@ TEST_F(GameSessionTest, EjectedPilotIsRescuedOnALaterDay) {
     const std::string news_before = game.read_file("today.dat");
 
     Session s;
-    ASSERT_TRUE(start_game(s, game, "2026-12-23 09:05:07"));
-    ASSERT_TRUE(log_on(s, "Jane Pilot", c.maintenance_runs ? 1 : 0));
+    ASSERT_TRUE(start_local_game(s, game, "2026-12-23 09:05:07"));
+    ASSERT_TRUE(log_on_locally(s, "Jane Pilot", c.maintenance_runs ? 1 : 0));
     ASSERT_TRUE(s.expect("You have not been on in 1 days Ace."));
     EXPECT_THAT(s.passed(), Not(HasSubstr("already been defeated")));
     ASSERT_TRUE(s.expect("Zap a Key, Ace"));
@@ -637,8 +526,8 @@ TEST_F(GameSessionTest, RebelCampShowsStatsAndNewsAndQuits) {
   ASSERT_TRUE(make_game(game));
   ASSERT_TRUE(game.write_pilot(1, jane_as_ace()));
   Session s;
-  ASSERT_TRUE(start_game(s, game));
-  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));

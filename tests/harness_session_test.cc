@@ -1,6 +1,7 @@
-// The harness itself: the terminal emulator, the conversation with a program
-// on a pseudo-terminal, the clock wrapper and the game directory, checked
-// against small programs whose behaviour is known.
+// The harness itself: the screen as a terminal shows it, the conversation
+// with a program on a pseudo-terminal or a caller on a socket, the clock
+// wrapper and the game directory, checked against small programs whose
+// behaviour is known.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,29 @@ TEST(TerminalScreenTest, StrippedTextKeepsCharactersAndLineFeedsOnly) {
   std::string text;
   screen.feed("\x1b[2J\x1b[1;32mGreen\x1b[0m\n\rnext\x1b]0;title\a line", &text);
   EXPECT_EQ(text, "Green\nnext line");
+}
+
+TEST(TerminalScreenTest, CallersLineIsShownThroughTheCp437Table) {
+  TerminalScreen screen(25, 80, session::Charset::cp437);
+  std::string text;
+  // A full block, the small square and a box corner, between colour changes.
+  screen.feed("\x1b[1;33m\xdb\xfe\x1b[0m\xc9 \x82t\xe9", &text);
+  EXPECT_EQ(screen.line(0), "\u2588\u25a0\u2554 \u00e9t\u0398");
+  EXPECT_EQ(text, "\u2588\u25a0\u2554 \u00e9t\u0398");
+}
+
+TEST(TerminalScreenTest, CellsKeepTheirColours) {
+  TerminalScreen screen;
+  screen.feed("\x1b[1;33;44mA\x1b[0;7mB\x1b[0mC", nullptr);
+  const session::ScreenCell a = screen.cell(0, 0);
+  EXPECT_EQ(a.text, "A");
+  EXPECT_EQ(a.foreground, 3);
+  EXPECT_EQ(a.background, 4);
+  EXPECT_TRUE(a.bold);
+  EXPECT_TRUE(screen.cell(0, 1).reverse);
+  EXPECT_EQ(screen.cell(0, 2).foreground, -1);
+  EXPECT_FALSE(screen.cell(0, 2).bold);
+  EXPECT_EQ(screen.cursor_column(), 3);
 }
 
 TEST(TerminalScreenTest, AlternateScreenComesBackAsItWas) {
@@ -192,10 +216,25 @@ TEST(SessionTest, EndsARunningProgramWhenItGoes) {
   unlink(marker.c_str());
 }
 
+TEST(SessionTest, LoopbackCallerTalksWithTheDoorSide) {
+  session::LoopbackCaller line;
+  ASSERT_TRUE(line.open());
+  // The door's end as a program's standard input and output.
+  Session s;
+  ASSERT_TRUE(s.start("/", {"/bin/sh", "-c",
+                            "exec <&" + std::to_string(line.door_side()) + " >&" +
+                                std::to_string(line.door_side()) +
+                                "; printf 'ready\\333'; read word; printf 'got [%s]' \"$word\""}));
+  line.handed_over();
+  ASSERT_TRUE(line.expect("ready\u2588"));
+  line.type("hello\n");
+  ASSERT_TRUE(line.expect("got [hello]"));
+  EXPECT_TRUE(line.expect_raw("ready\xdb"));
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_NONFATAL_FAILURE(line.expect("more", Milliseconds(5000)), "ended without showing");
+}
+
 TEST(GameDirectoryTest, HoldsTheShippedInstallationAndTheDefaultWorld) {
-  if (session::vredit_path().empty()) {
-    GTEST_SKIP() << "vredit is not part of this build";
-  }
   std::string path;
   {
     GameDirectory game;
@@ -224,10 +263,18 @@ TEST(GameDirectoryTest, HoldsTheShippedInstallationAndTheDefaultWorld) {
   EXPECT_NE(stat(path.c_str(), &info), 0) << "the game directory was left behind";
 }
 
+TEST(GameDirectoryTest, GameWithPilotsCountsThemAndSkipsTheMaintenance) {
+  GameDirectory game;
+  PlayerRecord second = session::jane_as_ace();
+  second.alias = "Nova";
+  ASSERT_TRUE(session::make_game(game, {session::jane_as_ace(), second}));
+  EXPECT_EQ(game.read_pilot(0)->accuracy, 2) << "pilot_count of the header";
+  EXPECT_EQ(game.read_pilot(1)->alias, "Ace");
+  EXPECT_EQ(game.read_pilot(2)->alias, "Nova");
+  EXPECT_EQ(game.read_config()->last_maintenance, session::kMondayDate);
+}
+
 TEST(GameDirectoryTest, VreditRunsInItOnThePseudoTerminal) {
-  if (session::vredit_path().empty()) {
-    GTEST_SKIP() << "vredit is not part of this build";
-  }
   GameDirectory game;
   ASSERT_TRUE(game.create_empty()) << game.error();
   Session s;

@@ -24,17 +24,14 @@
 namespace {
 
 using session::GameDirectory;
+using session::kMonday;
+using session::le16;
+using session::make_game;
 using session::Session;
 using session::SessionOptions;
 
-constexpr const char* kMonday = "2026-12-22 10:00:00";
-
-struct Caller {
-  std::string name;   // what the caller types at the local logon
-  std::string alias;  // the call sign asked for
-  char ship_key;      // D, T or Q
-  char gender_key;    // M or F
-};
+// What each caller types: name, alias, ship (D, T or Q) and gender (M or F).
+using Caller = session::Enlistment;
 
 const char* ship_name(char ship_key) {
   return ship_key == 'D' ? "Dual-Gun" : ship_key == 'T' ? "Tri-Gun" : "Quad-Gun";
@@ -57,77 +54,15 @@ std::vector<Caller> callers(int count, std::string_view prefix) {
   return list;
 }
 
-int16_t le16(const std::string& bytes, size_t offset) {
-  return static_cast<int16_t>(static_cast<uint8_t>(bytes[offset]) |
-                              static_cast<uint8_t>(bytes[offset + 1]) << 8);
-}
-
-// A fresh installation whose maintenance already ran today.
-bool make_game(GameDirectory& game) {
-  if (!game.create()) {
-    ADD_FAILURE() << game.error();
-    return false;
-  }
-  std::optional<GameConfig> config = game.read_config();
-  if (!config.has_value()) {
-    ADD_FAILURE() << "vrcfg.dat unreadable";
-    return false;
-  }
-  config->last_maintenance = {2026, 12, 22};
-  return game.write_config(*config);
-}
-
 // From the local logon to the gender question, the last one of enlisting.
 bool enlist_up_to_gender(Session& s, const Caller& caller) {
-  SCOPED_TRACE(caller.name);
-  if (!s.expect("\u25a0 Please enter your name: ")) {
-    return false;
-  }
-  s.type_line(caller.name);
-  if (!s.expect("Zap a Key")) {  // after the title picture
-    return false;
-  }
-  s.type(" ");
-  if (!s.expect("Press A Key")) {  // the title screen
-    return false;
-  }
-  s.type(" ");
-  if (!s.expect("Would you like to become a\npilot? (y/n)=> ")) {
-    return false;
-  }
-  s.type("Y");
-  if (!s.expect("What alias would you like as your call sign in Voidrake 1.0?\n")) {
-    return false;
-  }
-  s.type_line(caller.alias);
-  if (!s.expect(caller.alias + " is what you want? (y/n)=> ")) {
-    return false;
-  }
-  s.type("Y");
-  if (!s.expect("(Pick your ship " + caller.alias + ")=>")) {
-    return false;
-  }
-  s.type(std::string(1, caller.ship_key));
-  return s.expect("What is your gender (M/F)? ");
+  return session::log_on_locally(s, caller.name) && session::enlist_up_to_gender(s, caller);
 }
 
 // After the gender key: the greeting of a new pilot, the main menu, and out.
 bool greet_and_quit(Session& s, const Caller& caller) {
   SCOPED_TRACE(caller.name);
-  if (!s.expect("You have not been on in 1 days " + caller.alias + ".") ||
-      !s.expect("Zap a Key, " + caller.alias)) {
-    return false;
-  }
-  s.type(" ");
-  if (!s.expect("[TL: 60] Pick one " + caller.alias + " =>")) {
-    return false;
-  }
-  s.type("Q");
-  if (!s.expect("Do you really want to quit? (y/n)=> ")) {
-    return false;
-  }
-  s.type("Y");
-  return s.expect("Thanks " + caller.alias + " for playing Voidrake 1.0!");
+  return session::greet_new_pilot(s, caller.alias) && session::quit_at_prompt(s, caller.alias);
 }
 
 // Starts one node per caller, brings each to the gender question, then types
@@ -146,7 +81,7 @@ void enlist_all_at_once(const GameDirectory& game, const std::vector<Caller>& li
     ASSERT_TRUE(enlist_up_to_gender(nodes[i], list[i]));
   }
   for (size_t i = 0; i < kNodes; ++i) {
-    nodes[i].type(std::string(1, list[i].gender_key));
+    nodes[i].type(std::string(1, list[i].gender));
   }
   for (size_t i = 0; i < kNodes; ++i) {
     ASSERT_TRUE(greet_and_quit(nodes[i], list[i]));
@@ -183,8 +118,8 @@ std::map<std::string, int> check_roster(const GameDirectory& game, const std::ve
       EXPECT_EQ(pilot->alias, caller.alias);
       EXPECT_EQ(pilot->level, 1);
       EXPECT_EQ(pilot->status, kStatusReady);
-      EXPECT_EQ(pilot->ship_type, ship_type(caller.ship_key));
-      EXPECT_EQ(pilot->gender, caller.gender_key == 'F' ? 1 : 0);
+      EXPECT_EQ(pilot->ship_type, ship_type(caller.ship));
+      EXPECT_EQ(pilot->gender, caller.gender == 'F' ? 1 : 0);
       EXPECT_EQ(pilot->credits_on_hand, 500);  // the default configuration's start
       EXPECT_EQ(pilot->weapon, 1);
       EXPECT_EQ(pilot->shield, 1);
@@ -231,7 +166,7 @@ void check_news(const GameDirectory& game, const std::string& news_before,
     SCOPED_TRACE(caller.name);
     const std::string joined = "\r\n\r\n^K" + caller.alias +
                                " ^Jhas joined the Rebellion and was comissioned a ^O" +
-                               ship_name(caller.ship_key) + "^J!";
+                               ship_name(caller.ship) + "^J!";
     const std::string left = "\r\n\r\n^K" + caller.alias + " ^Jleft the barracks at ^P10:0:0.";
     ASSERT_EQ(position.count(joined), 1u) << "joined entry missing or torn";
     ASSERT_EQ(position.count(left), 1u) << "left-the-barracks entry missing or torn";
@@ -240,14 +175,7 @@ void check_news(const GameDirectory& game, const std::string& news_before,
   EXPECT_EQ(entries.size(), 2 * list.size()) << "entries beyond the callers' own:\n" << added;
 }
 
-class MultinodeSessionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (session::voidrake_path().empty()) {
-      GTEST_SKIP() << "voidrake is not part of this build";
-    }
-  }
-};
+class MultinodeSessionTest : public ::testing::Test {};
 
 TEST_F(MultinodeSessionTest, EightCallersEnlistingAtOnceEachGetOneSlot) {
   GameDirectory game;
@@ -267,7 +195,6 @@ TEST_F(MultinodeSessionTest, EightCallersEnlistingAtOnceEachGetOneSlot) {
 
 TEST_F(MultinodeSessionTest, FreeSlotInTheMiddleGoesToOneOfTheRacers) {
   GameDirectory game;
-  ASSERT_TRUE(make_game(game));
   // Slots 1 and 3 are held; slot 2 is free, its old alias still taken.
   PlayerRecord first = blank_pilot();
   first.bbs_name = "Old Timer";
@@ -278,13 +205,7 @@ TEST_F(MultinodeSessionTest, FreeSlotInTheMiddleGoesToOneOfTheRacers) {
   PlayerRecord third = first;
   third.bbs_name = "Last One";
   third.alias = "Rear Guard";
-  ASSERT_TRUE(game.write_pilot(1, first));
-  ASSERT_TRUE(game.write_pilot(2, gone));
-  ASSERT_TRUE(game.write_pilot(3, third));
-  std::optional<PlayerRecord> header = game.read_pilot(0);
-  ASSERT_TRUE(header.has_value());
-  header->accuracy = 3;  // pilot_count
-  ASSERT_TRUE(game.write_pilot(0, *header));
+  ASSERT_TRUE(make_game(game, {first, gone, third}));
   const std::string before = game.read_file("players.dat");
   const std::string news_before = game.read_file("today.dat");
 
@@ -336,12 +257,7 @@ TEST_F(MultinodeSessionTest, TwoCallersTakingOneAliasAtOnceLeaveItToOne) {
   ASSERT_TRUE(enlist_up_to_gender(nodes[0], list[0]));
   {
     Session& s = nodes[1];
-    ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
-    s.type_line(list[1].name);
-    ASSERT_TRUE(s.expect("Zap a Key"));
-    s.type(" ");
-    ASSERT_TRUE(s.expect("Press A Key"));
-    s.type(" ");
+    ASSERT_TRUE(session::log_on_locally(s, list[1].name));
     ASSERT_TRUE(s.expect("pilot? (y/n)=> "));
     s.type("Y");
     ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
@@ -398,7 +314,7 @@ TEST_F(MultinodeSessionTest, TwoCallersTakingOneAliasAtOnceLeaveItToOne) {
   for (int slot = 1; slot <= 2; ++slot) {
     const PlayerRecord pilot = *game.read_pilot(slot);
     if (pilot.alias == "Other") {
-      EXPECT_EQ(pilot.ship_type, ship_type(list[loser].ship_key));
+      EXPECT_EQ(pilot.ship_type, ship_type(list[loser].ship));
       EXPECT_EQ(pilot.bbs_name, list[loser].name);
     }
   }

@@ -15,11 +15,6 @@ using ::testing::HasSubstr;
 
 class VreditConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (session::vredit_path().empty()) {
-      GTEST_SKIP() << "vredit is not part of this build";
-    }
-  }
   bool start() { return s_.start(game_.path(), {session::vredit_path()}); }
   GameDirectory game_;
   Session s_;

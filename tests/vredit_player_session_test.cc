@@ -37,12 +37,7 @@ PlayerRecord test_pilot(const std::string& alias) {
 
 class VreditPlayerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (session::vredit_path().empty()) {
-      GTEST_SKIP() << "vredit is not part of this build";
-    }
-    ASSERT_TRUE(game_.create());
-  }
+  void SetUp() override { ASSERT_TRUE(game_.create()); }
   // Slots 1 to count hold pilots "Ace1", "Ace2", ... and the header says so.
   void write_pilots(int count) {
     for (int slot = 1; slot <= count; ++slot) {

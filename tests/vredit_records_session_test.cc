@@ -14,12 +14,7 @@ using ::testing::HasSubstr;
 
 class VreditRecordsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (session::vredit_path().empty()) {
-      GTEST_SKIP() << "vredit is not part of this build";
-    }
-    ASSERT_TRUE(game_.create());
-  }
+  void SetUp() override { ASSERT_TRUE(game_.create()); }
   void open_browser(Session& s, const char* key, const char* last_row) {
     ASSERT_TRUE(s.start(game_.path(), {session::vredit_path()}));
     ASSERT_TRUE(s.expect_screen("Main Menu"));

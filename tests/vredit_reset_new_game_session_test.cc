@@ -14,12 +14,7 @@ using session::Session;
 
 class NewGameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (session::vredit_path().empty()) {
-      GTEST_SKIP() << "vredit is not part of this build";
-    }
-    ASSERT_TRUE(game_.create_empty());
-  }
+  void SetUp() override { ASSERT_TRUE(game_.create_empty()); }
   GameDirectory game_;
 };
 

@@ -50,14 +50,7 @@ void quit_editor(Session& vredit) {
   EXPECT_EQ(vredit.wait_exit(), 0);
 }
 
-class ResetScreensTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (session::vredit_path().empty()) {
-      GTEST_SKIP() << "vredit is not part of this build";
-    }
-  }
-};
+class ResetScreensTest : public ::testing::Test {};
 
 TEST_F(ResetScreensTest, GameResetRecreatesTheWorldKeepingSettingsAndTopGuns) {
   GameDirectory game;

@@ -1,0 +1,167 @@
+#include "tests/game_fixtures.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "gtest/gtest.h"
+
+namespace session {
+
+bool make_game(GameDirectory& game, const std::vector<PlayerRecord>& pilots,
+               RecordDate maintained) {
+  if (!game.create()) {
+    ADD_FAILURE() << game.error();
+    return false;
+  }
+  std::optional<GameConfig> config = game.read_config();
+  if (!config.has_value()) {
+    ADD_FAILURE() << "vrcfg.dat of the new game cannot be read";
+    return false;
+  }
+  config->last_maintenance = maintained;
+  if (!game.write_config(*config)) {
+    ADD_FAILURE() << "cannot write vrcfg.dat";
+    return false;
+  }
+  if (pilots.empty()) {
+    return true;
+  }
+  for (size_t i = 0; i < pilots.size(); ++i) {
+    if (!game.write_pilot(static_cast<int>(i) + 1, pilots[i])) {
+      ADD_FAILURE() << "cannot write pilot slot " << i + 1;
+      return false;
+    }
+  }
+  std::optional<PlayerRecord> header = game.read_pilot(0);
+  if (!header.has_value()) {
+    ADD_FAILURE() << "players.dat of the new game has no header";
+    return false;
+  }
+  // The header keeps the pilot count in the place of `accuracy`.
+  header->accuracy = std::max<int16_t>(header->accuracy, static_cast<int16_t>(pilots.size()));
+  if (!game.write_pilot(0, *header)) {
+    ADD_FAILURE() << "cannot write the roster's header";
+    return false;
+  }
+  return true;
+}
+
+bool start_local_game(Session& s, const GameDirectory& game, std::string_view clock) {
+  SessionOptions options;
+  options.faketime = std::string(clock);
+  return s.start(game.path(), {voidrake_path(), "door.cfg", "LOCAL"}, options);
+}
+
+PlayerRecord jane_as_ace() {
+  PlayerRecord pilot = blank_pilot();
+  pilot.bbs_name = "Jane Pilot";
+  pilot.alias = "Ace";
+  pilot.level = 1;
+  pilot.gender = 1;
+  pilot.ship_type = kDualGun;
+  pilot.credits_on_hand = 500;
+  pilot.player_fights_left = 3;
+  pilot.space_fights_left = 25;
+  pilot.shields_max = 9;
+  pilot.shields_left = 9;
+  pilot.weapon_strength = 6;
+  pilot.accuracy = 10;
+  pilot.evasiveness = 5;
+  pilot.shield_integrity = 7;
+  pilot.torpedo_max = 2;
+  pilot.torpedos_left = 2;
+  pilot.weapon = 1;
+  pilot.weapon_name = "Laser";
+  pilot.shield = 1;
+  pilot.shield_name = "Shield Level 1";
+  pilot.last_on = kMondayDate;
+  return pilot;
+}
+
+bool pass_title(Conversation& c, bool ansi, int days_running) {
+  if (ansi) {
+    if (!c.expect("ANSI Enabled!") || !c.expect("\u2588") || !c.expect("Zap a Key")) {
+      return false;
+    }
+    c.type(" ");
+  }
+  const std::string running =
+      "This game has been running for " + std::to_string(days_running) + " days.";
+  if (!c.expect("Voidrake 1.0\n" + running) || !c.expect("Press A Key")) {
+    return false;
+  }
+  c.type(" ");
+  return true;
+}
+
+bool log_on_locally(Conversation& c, std::string_view name, int days_running) {
+  if (!c.expect("\u25a0 Please enter your name: ")) {
+    return false;
+  }
+  c.type_line(name);
+  return pass_title(c, true, days_running);
+}
+
+bool enlist_up_to_gender(Conversation& c, const Enlistment& e) {
+  SCOPED_TRACE(e.name);
+  if (!c.expect("Would you like to become a\npilot? (y/n)=> ")) {
+    return false;
+  }
+  c.type("Y");
+  if (!c.expect("Welcome to Voidrake 1.0, " + e.name + "!") ||
+      !c.expect("What alias would you like as your call sign in Voidrake 1.0?\n")) {
+    return false;
+  }
+  c.type(e.alias);
+  c.type(e.enter);
+  if (!c.expect(e.alias + " is what you want? (y/n)=> ")) {
+    return false;
+  }
+  c.type("Y");
+  if (!c.expect("(Pick your ship " + e.alias + ")=>")) {
+    return false;
+  }
+  c.type(std::string(1, e.ship));
+  return c.expect("What is your gender (M/F)? ");
+}
+
+bool greet_new_pilot(Conversation& c, std::string_view alias, int minutes) {
+  const std::string name(alias);
+  if (!c.expect("You have not been on in 1 days " + name + ".") ||
+      !c.expect("Zap a Key, " + name)) {
+    return false;
+  }
+  c.type(" ");
+  return expect_prompt(c, alias, minutes);
+}
+
+bool finish_enlistment(Conversation& c, const Enlistment& e, int minutes) {
+  SCOPED_TRACE(e.name);
+  c.type(std::string(1, e.gender));
+  return greet_new_pilot(c, e.alias, minutes);
+}
+
+bool enlist(Conversation& c, const Enlistment& e, int minutes) {
+  return enlist_up_to_gender(c, e) && finish_enlistment(c, e, minutes);
+}
+
+bool expect_prompt(Conversation& c, std::string_view alias, int minutes) {
+  return c.expect("[TL: " + std::to_string(minutes) + "] Pick one " + std::string(alias) + " =>");
+}
+
+bool quit_at_prompt(Conversation& c, std::string_view alias, std::string_view farewell) {
+  c.type("Q");
+  if (!c.expect("Do you really want to quit? (y/n)=> ")) {
+    return false;
+  }
+  c.type("Y");
+  return c.expect("Thanks " + std::string(alias) + " for playing Voidrake 1.0!") &&
+         c.expect(farewell);
+}
+
+bool quit_from_main_menu(Conversation& c, std::string_view alias, std::string_view farewell) {
+  return c.expect("Main Menu (E,P,T,I,Q,?)") && expect_prompt(c, alias) &&
+         quit_at_prompt(c, alias, farewell);
+}
+
+}  // namespace session

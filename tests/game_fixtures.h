@@ -1,0 +1,76 @@
+// What the session tests of the game share: a game made with the pilots a
+// test needs, the local start, and the steps of a call (the logon, the title
+// screens, enlisting, the prompt, quitting). The steps take any
+// Conversation, so one sequence serves a caller on the local terminal and a
+// caller on a socket.
+//
+// A key is typed only once the text printed by the wait that reads it has
+// been seen: a menu prompt throws away keys typed ahead of it, so a key sent
+// on the menu's heading alone may arrive before that and be lost, and the
+// test would pass or fail with the machine's speed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/records.h"
+#include "tests/game_directory.h"
+#include "tests/session.h"
+
+namespace session {
+
+// The day the session tests play on; a frozen clock at this moment.
+inline constexpr const char* kMonday = "2026-12-22 10:00:00";
+inline constexpr RecordDate kMondayDate = {2026, 12, 22};
+// The shipped door.cfg names this BBS.
+inline constexpr const char* kShippedFarewell = "Returning to Voidrake Local BBS...";
+
+// A fresh game whose day's maintenance already ran on `maintained`, so a
+// start on that day runs none, with `pilots` in slots 1, 2, ... and the
+// roster's count raised to hold them. A failure is reported and gives false.
+bool make_game(GameDirectory& game, const std::vector<PlayerRecord>& pilots = {},
+               RecordDate maintained = kMondayDate);
+
+// `voidrake door.cfg LOCAL` in the game, the clock frozen at `clock`.
+bool start_local_game(Session& s, const GameDirectory& game, std::string_view clock = kMonday);
+
+// A Dual-Gun pilot of level 1 as enlisting leaves one, "Ace", flown by Jane
+// Pilot, last on on kMondayDate.
+PlayerRecord jane_as_ace();
+
+// The start of a call up to the roster: "ANSI Enabled!" and the title picture
+// (its CP437 full blocks shown as U+2588) for an ANSI caller, then the title
+// screen with the days the game has been running.
+bool pass_title(Conversation& c, bool ansi = true, int days_running = 0);
+// The local logon: the name prompt, the name, then pass_title.
+bool log_on_locally(Conversation& c, std::string_view name, int days_running = 0);
+
+// A new caller's answers while enlisting.
+struct Enlistment {
+  std::string name;  // the caller's name as the game greets it
+  std::string alias = "Ace";
+  char ship = 'D';
+  char gender = 'F';
+  std::string enter = "\r";  // what ends the alias: CR, or CR LF from a telnet client
+};
+// From the roster's question to the gender question, the last one.
+bool enlist_up_to_gender(Conversation& c, const Enlistment& e);
+// The greeting of a new pilot once the gender is given, up to the main menu's
+// first prompt.
+bool greet_new_pilot(Conversation& c, std::string_view alias, int minutes = 60);
+// The gender, then greet_new_pilot.
+bool finish_enlistment(Conversation& c, const Enlistment& e, int minutes = 60);
+bool enlist(Conversation& c, const Enlistment& e, int minutes = 60);
+
+// Waits for a menu prompt "[TL: minutes] Pick one ALIAS =>", the wait that
+// reads the next key.
+bool expect_prompt(Conversation& c, std::string_view alias, int minutes = 60);
+// At a menu prompt: Q, yes, the goodbye and the BBS named in the farewell.
+bool quit_at_prompt(Conversation& c, std::string_view alias,
+                    std::string_view farewell = kShippedFarewell);
+// The main menu's heading, its prompt, and quit_at_prompt.
+bool quit_from_main_menu(Conversation& c, std::string_view alias,
+                         std::string_view farewell = kShippedFarewell);
+
+}  // namespace session

@@ -14,6 +14,7 @@
 
 namespace {
 
+using session::expect_prompt;
 using session::GameDirectory;
 using session::jane_as_ace;
 using session::kMondayDate;
@@ -399,12 +400,14 @@ TEST_F(GameSessionTest, MainMenuShowsTopGunsAndInstructionsAndAsksBeforeQuitting
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
 
   s.type("T");  // the reset's topguns.dat: its title and rule
   ASSERT_TRUE(s.expect("Top Guns\n~~~~~~~~~~~~~~"));
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
 
   s.type("I");  // the shipped instructions, stopped at the first screen
   ASSERT_TRUE(s.expect("VOIDRAKE - HOW TO PLAY"));
@@ -416,12 +419,14 @@ TEST_F(GameSessionTest, MainMenuShowsTopGunsAndInstructionsAndAsksBeforeQuitting
   s.type(" ");
   ASSERT_TRUE(s.expect("Voidrake - Main Menu"));
   ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
 
   s.type("Q");
   ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
   s.type("N");
   ASSERT_TRUE(s.expect("No"));
   ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
   EXPECT_THAT(s.passed(), Not(HasSubstr("Thanks")));
   s.type("?");
   ASSERT_TRUE(s.expect("Voidrake - Main Menu"));
@@ -531,10 +536,15 @@ TEST_F(GameSessionTest, RebelCampShowsStatsAndNewsAndQuits) {
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  // Every key goes to the prompt that reads it: a menu prompt throws away
+  // keys typed ahead of it, so a key sent on the menu line alone could be
+  // lost on a busy machine.
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
 
   s.type(session::keys::kEnter);  // Enter leads to the camp, like E
   ASSERT_TRUE(s.expect("The Rebel Camp"));
   ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
 
   s.type("V");
   ASSERT_TRUE(s.expect("Stats For Ace\n+=+"));
@@ -548,25 +558,30 @@ TEST_F(GameSessionTest, RebelCampShowsStatsAndNewsAndQuits) {
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect("The Rebel Camp"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
 
   s.type("D");
   ASSERT_TRUE(s.expect("News (Today,Yesterday,Abort)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("T");
   ASSERT_TRUE(s.expect("NEWS\n+=+=+"));
   ASSERT_TRUE(s.expect("The Rebel Federation is now taking applications for new pilots"));
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect("News (Today,Yesterday,Abort)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("A");
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
 
   s.type("Q");
   ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
   s.type("N");
   ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
   EXPECT_THAT(s.passed(), Not(HasSubstr("The Rebel Camp")));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("Q");
   ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
   s.type("Y");

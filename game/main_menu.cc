@@ -3,6 +3,7 @@
 #include "door/door.h"
 #include "game/file_display.h"
 #include "game/menu_frame.h"
+#include "game/pilot_lists.h"
 #include "game/printer.h"
 #include "game/rebel_camp.h"
 
@@ -16,8 +17,8 @@ void main_menu() {
       case '\n':
         rebel_camp();
       case 'P':
-        // The pilot list joins here when it is built; until then the menu
-        // line comes again.
+        pilot_list();
+        door_printf("\n");
         break;
       case 'T':
         show_paged_file("topguns.dat");

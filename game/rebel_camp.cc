@@ -3,7 +3,9 @@
 #include "game/file_display.h"
 #include "game/menu_frame.h"
 #include "game/news_reader.h"
+#include "game/pilot_lists.h"
 #include "game/printer.h"
+#include "game/scotty.h"
 #include "game/stats_screen.h"
 
 void rebel_camp() {
@@ -25,11 +27,37 @@ void rebel_camp() {
         zap_key();
         show_help_section("*&PLAY");
         break;
+      case 'S':
+        scotty();
+        show_help_section("*&PLAY");
+        break;
+      case 'P':
+        pilot_list();
+        show_help_section("*&PLAY");
+        break;
+      case 'O':
+        online_list();
+        show_help_section("*&PLAY");
+        break;
+      case 'A':
+        completed_list();
+        show_help_section("*&PLAY");
+        break;
+      case 'T':
+        top_aces();
+        zap_key();
+        show_help_section("*&PLAY");
+        break;
+      case 'B':
+        born_losers();
+        zap_key();
+        show_help_section("*&PLAY");
+        break;
       case '?':
         show_help_section("*&PLAY");
         break;
       default:
-        // The places behind G, C, L, F, S, R, E and the lists join here as
+        // The places behind G, C, L, F, R and E join here as
         // they are built; until then their keys prompt again like any other.
         break;
     }

@@ -1,0 +1,368 @@
+// Scotty's garage as a caller meets it: repairs, bribes and the two counters,
+// reached from the Rebel Camp, with players.dat checked byte for byte after.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+using session::SessionOptions;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kMonday = "2026-12-22 10:00:00";
+
+int16_t le16(const std::string& bytes, size_t offset) {
+  return static_cast<int16_t>(static_cast<uint8_t>(bytes[offset]) |
+                              static_cast<uint8_t>(bytes[offset + 1]) << 8);
+}
+
+int32_t le32(const std::string& bytes, size_t offset) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
+  }
+  return static_cast<int32_t>(value);
+}
+
+// A game whose day's maintenance already ran today, with `pilot` in slot 1.
+bool make_game_with(GameDirectory& game, const PlayerRecord& pilot) {
+  if (!game.create()) {
+    ADD_FAILURE() << game.error();
+    return false;
+  }
+  std::optional<GameConfig> config = game.read_config();
+  if (!config) {
+    return false;
+  }
+  config->last_maintenance = {2026, 12, 22};
+  return game.write_config(*config) && game.write_pilot(1, pilot);
+}
+
+// Jane Pilot's "Ace", who has been on today, with values that tell the
+// fields of the record apart.
+PlayerRecord ace() {
+  PlayerRecord pilot = blank_pilot();
+  pilot.bbs_name = "Jane Pilot";
+  pilot.alias = "Ace";
+  pilot.level = 6;
+  pilot.gender = 1;
+  pilot.credits_on_hand = 2000;
+  pilot.player_fights_left = 3;
+  pilot.space_fights_left = 25;
+  pilot.shields_max = 100;
+  pilot.shields_left = 40;
+  pilot.weapon_strength = 31;
+  pilot.accuracy = 42;
+  pilot.evasiveness = 23;
+  pilot.shield_integrity = 37;
+  pilot.torpedo_max = 4;
+  pilot.torpedos_left = 3;
+  pilot.fuel_crystals = 19;
+  pilot.weapon = 1;
+  pilot.weapon_name = "Laser";
+  pilot.shield = 1;
+  pilot.shield_name = "Shield Level 1";
+  pilot.last_on = {2026, 12, 22};
+  return pilot;
+}
+
+// The local logon of a pilot who has been on today, into the Rebel Camp.
+bool enter_camp(Session& s, const GameDirectory& game) {
+  SessionOptions options;
+  options.faketime = kMonday;
+  if (!s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options) ||
+      !s.expect("Please enter your name: ")) {
+    return false;
+  }
+  s.type_line("Jane Pilot");
+  if (!s.expect("ANSI Enabled!") || !s.expect("Zap a Key")) {  // the title picture
+    return false;
+  }
+  s.type(" ");
+  if (!s.expect("Press A Key")) {
+    return false;
+  }
+  s.type(" ");
+  if (!s.expect("You have been on today Ace.") || !s.expect("Zap a Key, Ace")) {
+    return false;
+  }
+  s.type(" ");
+  if (!s.expect("Main Menu (E,P,T,I,Q,?)") || !s.expect("Pick one Ace =>")) {
+    return false;
+  }
+  s.type("E");
+  return s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") && s.expect("Pick one Ace =>");
+}
+
+bool prompt(Session& s) {
+  return s.expect("Pick one Ace =>");
+}
+
+bool quit(Session& s) {
+  s.type("Q");
+  if (!s.expect("Do you really want to quit? (y/n)=> ")) {
+    return false;
+  }
+  s.type("Y");
+  return s.expect("Thanks Ace for playing Voidrake 1.0!") && s.wait_exit() == 0;
+}
+
+class ScottySessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (session::voidrake_path().empty()) {
+      GTEST_SKIP() << "voidrake is not part of this build";
+    }
+  }
+};
+
+TEST_F(ScottySessionTest, RepairsAndBribes) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game_with(game, ace()));
+  Session s;
+  ASSERT_TRUE(enter_camp(s, game));
+
+  s.type("S");
+  ASSERT_TRUE(s.expect("Scotty's Maintenance"));  // the shipped *&SCOTTY section
+  ASSERT_TRUE(
+      s.expect("Shields: 40/100     Credits: 2000\nShield Repair = 30 Credits Per Shield\n"
+               "Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
+  ASSERT_TRUE(prompt(s));
+  s.type("R");
+  ASSERT_TRUE(s.expect("How many durn shields do ya want? (1 - 60)\n"));
+  s.type_line("61");
+  ASSERT_TRUE(s.expect("What are ya? STUPID?! Get outta here!"));
+  ASSERT_TRUE(s.expect("Shields: 40/100     Credits: 2000"));
+  ASSERT_TRUE(prompt(s));
+  s.type("R");
+  ASSERT_TRUE(s.expect("(1 - 60)\n"));
+  s.type_line("10");
+  ASSERT_TRUE(
+      s.expect("OK! OK! Just hold yer damn horses Ace! There, good as new.\nNow get outta here!"));
+  ASSERT_TRUE(s.expect("Shields: 50/100     Credits: 1700"));
+  ASSERT_TRUE(prompt(s));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("OK! OK!"));
+  ASSERT_TRUE(s.expect("Shields: 100/100     Credits: 200"));
+  ASSERT_TRUE(prompt(s));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Your shields are NOT in need of repair! Get outta here!"));
+  ASSERT_TRUE(prompt(s));
+
+  s.type("B");
+  ASSERT_TRUE(s.expect("Bribe Scotty"));  // the shipped *&BRIBE section
+  ASSERT_TRUE(s.expect("Fuel Crystals: 19\nBribe Scotty (S,W,E,A,T,I,N,?=menu)"));
+  ASSERT_TRUE(prompt(s));
+  s.type("B");  // 19 crystals: no blackmail, the prompt comes again
+  ASSERT_TRUE(s.expect("Fuel Crystals: 19"));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("BLACKMAIL")));
+  ASSERT_TRUE(prompt(s));
+  s.type("S");
+  ASSERT_TRUE(s.expect("So, ya would like some extra shielding?\nIt'll cost ya 2 fuel crystals."));
+  ASSERT_TRUE(s.expect(" (y/n)=> "));
+  s.type("N");
+  ASSERT_TRUE(s.expect("Well, fine then! Get outta here!"));
+  ASSERT_TRUE(s.expect("Fuel Crystals: 19"));
+  ASSERT_TRUE(prompt(s));
+  s.type("T");
+  ASSERT_TRUE(s.expect("It'll cost ya 10 fuel crystals. (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("There. Now leave me alone!"));
+  ASSERT_TRUE(s.expect("Fuel Crystals: 9"));
+  ASSERT_TRUE(prompt(s));
+  s.type("T");
+  ASSERT_TRUE(s.expect(" (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Ya don't have 'nuff crystals ya damn fool!"));
+  ASSERT_TRUE(s.expect("Fuel Crystals: 9"));
+  ASSERT_TRUE(prompt(s));
+  s.type("N");
+  ASSERT_TRUE(s.expect("Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
+  ASSERT_TRUE(prompt(s));
+  s.type("L");
+  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(prompt(s));
+  ASSERT_TRUE(quit(s));
+
+  const std::string slot = game.read_file("players.dat").substr(148, 148);
+  EXPECT_EQ(le16(slot, 50), 100) << "shields_max";
+  EXPECT_EQ(le16(slot, 52), 100) << "shields_left";
+  EXPECT_EQ(le32(slot, 56), 200) << "credits_on_hand";
+  EXPECT_EQ(le16(slot, 118), 5) << "torpedo_max";
+  EXPECT_EQ(le16(slot, 120), 4) << "torpedos_left";
+  EXPECT_EQ(static_cast<int8_t>(slot[130]), 9) << "fuel_crystals";
+  EXPECT_EQ(le16(slot, 54), 31) << "weapon_strength";
+}
+
+TEST_F(ScottySessionTest, BlackmailWithTwentyCrystals) {
+  PlayerRecord pilot = ace();
+  pilot.fuel_crystals = 20;
+  GameDirectory game;
+  ASSERT_TRUE(make_game_with(game, pilot));
+  Session s;
+  ASSERT_TRUE(enter_camp(s, game));
+  s.type("S");
+  ASSERT_TRUE(prompt(s));
+  s.type("B");
+  ASSERT_TRUE(s.expect("Fuel Crystals: 20"));
+  ASSERT_TRUE(prompt(s));
+  s.type("B");
+  ASSERT_TRUE(
+      s.expect("BLACKMAIL!!! Why you little &*$%! Look Ace. I'll cut ya a deal.\nIf ya don't "
+               "turn me in for takin' bribes, I'll give ya one of each for 20\ncrystals. Deal? "
+               "(y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("There. Now leave me alone!"));
+  ASSERT_TRUE(s.expect("Fuel Crystals: 0"));
+  ASSERT_TRUE(prompt(s));
+  s.type("N");
+  ASSERT_TRUE(prompt(s));
+  s.type("L");
+  ASSERT_TRUE(prompt(s));
+  ASSERT_TRUE(quit(s));
+
+  const std::string slot = game.read_file("players.dat").substr(148, 148);
+  EXPECT_EQ(le16(slot, 50), 101) << "shields_max";
+  EXPECT_EQ(le16(slot, 52), 41) << "shields_left";
+  EXPECT_EQ(le16(slot, 54), 32) << "weapon_strength";
+  EXPECT_EQ(le16(slot, 112), 43) << "accuracy";
+  EXPECT_EQ(le16(slot, 114), 24) << "evasiveness";
+  EXPECT_EQ(le16(slot, 116), 38) << "shield_integrity";
+  EXPECT_EQ(le16(slot, 118), 5) << "torpedo_max";
+  EXPECT_EQ(le16(slot, 120), 4) << "torpedos_left";
+  EXPECT_EQ(slot[130], 0) << "fuel_crystals";
+}
+
+TEST_F(ScottySessionTest, SellTheLaserBuyCanonsWithTheExactCost) {
+  PlayerRecord pilot = ace();
+  pilot.credits_on_hand = 450;  // the Laser's refund of 50 makes 500, the Canons' price
+  GameDirectory game;
+  ASSERT_TRUE(make_game_with(game, pilot));
+  Session s;
+  ASSERT_TRUE(enter_camp(s, game));
+  s.type("S");
+  ASSERT_TRUE(prompt(s));
+  s.type("W");
+  ASSERT_TRUE(
+      s.expect("   Weapons\n~~~~~~~~~~~~~\nScotty walks you to where he keeps his weapons.\nHe "
+               "asks you \"Ya wanna buy or sell?\"\n"));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  s.type("b");
+  ASSERT_TRUE(s.expect("Ya can't have two weapons, ya damn oaf!\n"));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  s.type("S");
+  ASSERT_TRUE(
+      s.expect("Are ya sure ya wanna sell yer Laser Ace?\nI'll give ya 50 credits fer it. "
+               "(y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Thanx fer yer bizness!\n"));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  // Saved at once, before any prompt of the garage.
+  std::string slot = game.read_file("players.dat").substr(148, 148);
+  EXPECT_EQ(slot[86], 0) << "weapon";
+  EXPECT_EQ(slot.substr(87, 5), std::string("none\0", 5)) << "weapon_name";
+  EXPECT_EQ(le32(slot, 56), 500) << "credits_on_hand";
+  EXPECT_EQ(le16(slot, 54), 30) << "weapon_strength";
+
+  s.type("B");
+  ASSERT_TRUE(
+      s.expect("    1. Laser                          100 credits\n"
+               "    2. Canons                         500 credits\n"));
+  ASSERT_TRUE(s.expect("   14. Signature Warheads       500000000 credits\n"));
+  ASSERT_TRUE(s.expect("Which one do ya want?\n"));
+  s.type_line("15");  // no such item: back to the counter without a word
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  EXPECT_EQ(s.passed(), "15\n\n\nBuy  Sell  List  Quit =>");  // the echo, then the prompt
+  s.type("B");
+  ASSERT_TRUE(s.expect("Which one do ya want?\n"));
+  s.type_line("3");
+  ASSERT_TRUE(s.expect("Whaddaya? STUPID?! Ya aint got enough credits! Get outta here!\n"));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  s.type("B");
+  ASSERT_TRUE(s.expect("Which one do ya want?\n"));
+  s.type_line("2");
+  ASSERT_TRUE(
+      s.expect("So, ya would like to buy Canons.\nI'll sell 'em to ya fer 500. Deal? "
+               "(y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Ok. That's more like it. Here's yer Canons Ace.\n"));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  slot = game.read_file("players.dat").substr(148, 148);
+  EXPECT_EQ(slot[86], 2) << "weapon";
+  EXPECT_EQ(slot.substr(87, 7), std::string("Canons\0", 7)) << "weapon_name";
+  EXPECT_EQ(le32(slot, 56), 0) << "credits_on_hand";
+  EXPECT_EQ(le16(slot, 54), 32) << "weapon_strength: 30 + 2";
+  EXPECT_EQ(le16(slot, 112), 43) << "accuracy: 42 - 0 + 1";
+
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
+  ASSERT_TRUE(prompt(s));
+  s.type("L");
+  ASSERT_TRUE(prompt(s));
+  s.type("V");
+  ASSERT_TRUE(s.expect("           Weapon: Canons"));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(prompt(s));
+  ASSERT_TRUE(quit(s));
+}
+
+TEST_F(ScottySessionTest, AShieldSoldBelowItsPointsLeavesShieldsNegative) {
+  PlayerRecord pilot = ace();
+  pilot.level = 2;
+  pilot.shield = 3;  // Shield Level 3: integrity 2, 5 shield points, 1 000 credits
+  pilot.shield_name = "Shield Level 3";
+  pilot.shields_max = 20;
+  pilot.shields_left = 2;
+  pilot.credits_on_hand = 0;
+  GameDirectory game;
+  ASSERT_TRUE(make_game_with(game, pilot));
+  Session s;
+  ASSERT_TRUE(enter_camp(s, game));
+  s.type("S");
+  ASSERT_TRUE(prompt(s));
+  s.type("S");
+  ASSERT_TRUE(
+      s.expect("   Shields\n~~~~~~~~~~~~~\nScotty walks you to where he keeps his shields."));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  s.type("S");
+  ASSERT_TRUE(
+      s.expect("Are ya sure ya wanna sell your Shield Level 3 Ace?\nI'll give ya 500 credits fer "
+               "it. (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Thanx fer yer bizness!\n"));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  s.type("S");
+  ASSERT_TRUE(s.expect("Ya ain't got a shield to sell ya damn oaf!\n"));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  s.type("Q");
+  // The repair starts from -3: 18 points at 10 credits.
+  ASSERT_TRUE(s.expect("Shields: -3/15     Credits: 500\nShield Repair = 10 Credits Per Shield"));
+  ASSERT_TRUE(prompt(s));
+  s.type("R");
+  ASSERT_TRUE(s.expect("(1 - 18)\n"));
+  s.type_line("18");
+  ASSERT_TRUE(s.expect("OK! OK!"));
+  ASSERT_TRUE(s.expect("Shields: 15/15     Credits: 320"));
+  ASSERT_TRUE(prompt(s));
+  s.type("L");
+  ASSERT_TRUE(prompt(s));
+  ASSERT_TRUE(quit(s));
+
+  const std::string slot = game.read_file("players.dat").substr(148, 148);
+  EXPECT_EQ(slot[64], 0) << "shield";
+  EXPECT_EQ(slot.substr(65, 5), std::string("none\0", 5)) << "shield_name";
+  EXPECT_EQ(le16(slot, 116), 35) << "shield_integrity: 37 - 2";
+  EXPECT_EQ(le16(slot, 50), 15) << "shields_max";
+  EXPECT_EQ(le16(slot, 52), 15) << "shields_left";
+  EXPECT_EQ(le32(slot, 56), 320) << "credits_on_hand";
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// oddsnap: the number-guessing side game, a door of its own that the Game
+// Room starts through guess.bat. It takes its caller from the hand-over file
+// the game wrote for this launch, plays for the credits of the pilot's
+// record, and hands the caller back to the game.
+#include <ctime>
+
+#include "door/door.h"
+#include "records/random_number.h"
+#include "sidegame/odds_files.h"
+#include "sidegame/odds_machine.h"
+#include "sidegame/odds_printer.h"
+
+namespace {
+
+// Start-up found nothing it can play with: the reason, a key, the end.
+// Nothing has been written.
+[[noreturn]] void refuse_visit(const char* message) {
+  door_clear_screen();
+  print_odds(message);
+  print_odds("\n\n^PZap a Key, ^K@d");
+  door_getch();
+  door_exit(1);
+}
+
+const char* start_trouble_text(OddsStartTrouble trouble) {
+  switch (trouble) {
+    case OddsStartTrouble::hand_over_missing:
+      return "^EDROPFILE.DAT is missing.  Please tell your sysop.";
+    case OddsStartTrouble::hand_over_short:
+      return "^EDROPFILE.DAT is incomplete.  Please tell your sysop.";
+    case OddsStartTrouble::config_missing:
+      return "^EODDCFG.DAT is missing; the sysop must create it with oddsetup.  Please tell your "
+             "sysop.";
+    case OddsStartTrouble::config_unreadable:
+      return "^EODDCFG.DAT cannot be read just now.  Please try again later.";
+    case OddsStartTrouble::record_unreadable:
+      return "^EYour pilot's record cannot be read from PLAYERS.DAT.  Please try again later.";
+    case OddsStartTrouble::not_this_pilot:
+      return "^EThe pilot in DROPFILE.DAT is not the one in PLAYERS.DAT.  Please tell your sysop.";
+    case OddsStartTrouble::none:
+      break;
+  }
+  return "";
+}
+
+// Takes the caller's data from the hand-over file, as the game passed it on.
+void take_caller_data(const HandOver& hand_over) {
+  door_user_name = hand_over.pilot_name;
+  door_bbs_name = hand_over.bbs_name;
+  door_sysop_name = hand_over.sysop_name;
+  door_connect_speed = hand_over.connect_speed;
+  door_locked_speed = hand_over.locked_speed;
+  door_minutes_allowed = hand_over.minutes_allowed;
+  door_irq = hand_over.irq;
+  door_com_port = hand_over.com_port;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  door_init(argc, argv);
+  door_program_name = "Oddsnap 1.0";
+  seed_random(static_cast<uint32_t>(std::time(nullptr)));
+
+  OddsVisit visit;
+  const OddsStartTrouble trouble = load_odds_visit(hand_over_file_name(), visit);
+  if (trouble != OddsStartTrouble::none) {
+    refuse_visit(start_trouble_text(trouble));
+  }
+  take_caller_data(visit.hand_over);
+  set_printed_alias(visit.pilot.alias);
+
+  const OddsPurse start{visit.jackpot_at_start, visit.pilot.credits_on_hand};
+  const OddsPurse end = play_odds_machine(start, random_raw);
+
+  // Shut-down: the jackpot first, then the record. A visit whose end was
+  // forced by the kit never gets here and changes neither.
+  if (save_jackpot(start.jackpot, end.jackpot) != RecordStatus::ok) {
+    print_odds("\n\n^EThe jackpot could not be saved to ODDCFG.DAT.  Please tell your sysop.");
+    print_odds("\n\n^PZap a Key, ^K@d");
+    door_getch();
+  }
+  if (const RecordStatus saved = save_credits(visit, end.credits); saved != RecordStatus::ok) {
+    print_odds(saved == RecordStatus::busy
+                   ? "\n\n^EYour credits could not be saved: PLAYERS.DAT is in use by another "
+                     "node.  This visit's winnings and losses are lost."
+                   : "\n\n^EYour credits could not be saved to PLAYERS.DAT.  This visit's "
+                     "winnings and losses are lost.  Please tell your sysop.");
+    print_odds("\n\n^PZap a Key, ^K@d");
+    door_getch();
+  }
+
+  door_clear_screen();
+  print_odds("^DThanks ^K@d ^Dfor playing ^P@a^D!");
+  print_odds("\n\nReturning to ^PVoidrake!^D...\n");
+  door_exit(0);
+}

@@ -1,0 +1,93 @@
+#include "sidesetup/game_room_entry.h"
+
+#include "console/console.h"
+#include "records/program_list.h"
+#include "records/text_files.h"
+#include "sidesetup/setup_rules.h"
+
+namespace {
+
+constexpr const char* kEntryName = "Oddsnap";
+constexpr const char* kEntryCommand = "guess.bat";
+
+void wait_for_key() {
+  print_colored("##^BA(^PAPress a Key^BA)");
+  read_key();
+}
+
+}  // namespace
+
+InstallResult install_side_game(const std::string& games_dat_path) {
+  const std::string path = openable_path(games_dat_path);
+  std::string text;
+  const RecordStatus read = read_text_file(path, text);
+  if (read == RecordStatus::missing) {
+    return InstallResult::missing;
+  }
+  if (read != RecordStatus::ok) {
+    return InstallResult::unreadable;
+  }
+  switch (check_install(text, kEntryName)) {
+    case InstallCheck::full:
+      return InstallResult::full;
+    case InstallCheck::installed:
+      return InstallResult::already_installed;
+    case InstallCheck::room:
+      break;
+  }
+  const std::string entry = entry_to_append(text, {kEntryName, kEntryCommand});
+  return append_text_file(path, entry) == RecordStatus::ok ? InstallResult::installed
+                                                           : InstallResult::unwritable;
+}
+
+void install_screen(const std::string& games_dat_path) {
+  open_window(1, 1, 80, 25, 0, 7);
+  switch (install_side_game(games_dat_path)) {
+    case InstallResult::missing:
+      print_colored("^EACannot find file GAMES.DAT! Check the path.");
+      break;
+    case InstallResult::unreadable:
+      print_colored(
+          "^EAGAMES.DAT could not be read (in use by another node?).  Nothing was changed.");
+      break;
+    case InstallResult::full:
+      print_colored("^EAGAMES.DAT is full! You need to uninstall a game to install this one!");
+      break;
+    case InstallResult::already_installed:
+      print_colored("^EAOddsnap is already installed to GAMES.DAT!");
+      break;
+    case InstallResult::installed:
+      print_colored("^KAInstalling Oddsnap to GAMES.DAT...");
+      print_colored("Done!");
+      break;
+    case InstallResult::unwritable:
+      print_colored("^KAInstalling Oddsnap to GAMES.DAT...");
+      print_colored("#^EAGAMES.DAT could not be written.  Nothing was changed.");
+      break;
+  }
+  wait_for_key();
+}
+
+void uninstall_screen(const std::string& games_dat_path) {
+  open_window(1, 1, 80, 25, 0, 7);
+  const std::string path = openable_path(games_dat_path);
+  std::string text;
+  const RecordStatus read = read_text_file(path, text);
+  if (read == RecordStatus::missing) {
+    print_colored("^EACannot find file GAMES.DAT! Check the path.");
+  } else if (read != RecordStatus::ok) {
+    print_colored(
+        "^EAGAMES.DAT could not be read (in use by another node?).  Nothing was changed.");
+  } else {
+    bool found = false;
+    const std::string kept = remove_entries(text, kEntryName, found);
+    print_colored(found ? "^KAOddsnap has been removed from GAMES.DAT."
+                        : "^EAOddsnap was not installed to GAMES.DAT!");
+    // The new copy is written beside games.dat and renamed over it, so
+    // games.dat is whole at every moment, wherever it lies.
+    if (rewrite_text_file(path, kept) != RecordStatus::ok) {
+      print_colored("#^EAGAMES.DAT could not be rewritten; it was left as it was.");
+    }
+  }
+  wait_for_key();
+}

@@ -1,0 +1,35 @@
+// oddsetup: the side game's setup tool. Without arguments it runs the
+// interactive tool; `oddsetup --new-game` sets the side game up in the
+// current directory, for install scripts.
+#include <cstdio>
+#include <string_view>
+
+#include "sidesetup/setup_tool.h"
+
+namespace {
+
+void print_usage(std::FILE* to) {
+  std::fputs(
+      "Usage: oddsetup              the interactive setup tool (80 x 25 terminal)\n"
+      "       oddsetup --new-game   in the current directory: create oddcfg.dat when it is\n"
+      "                             missing and install Oddsnap into games.dat\n",
+      to);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 1) {
+    return run_setup_tool();
+  }
+  const std::string_view argument = argv[1];
+  if (argc == 2 && argument == "--new-game") {
+    return set_up_new_game();
+  }
+  if (argc == 2 && (argument == "--help" || argument == "-h")) {
+    print_usage(stdout);
+    return 0;
+  }
+  print_usage(stderr);
+  return 2;
+}

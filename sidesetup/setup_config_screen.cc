@@ -1,0 +1,94 @@
+#include "sidesetup/setup_config_screen.h"
+
+#include <cctype>
+#include <optional>
+#include <string>
+
+#include "console/console.h"
+#include "sidesetup/setup_rules.h"
+
+namespace {
+
+void draw_page(const SideGameConfig& config) {
+  open_window(1, 1, 80, 21, 0, 14);
+  print_colored(" ^PA1. ^KAPath To Voidrake!     :#");
+  print_plain(config.games_dat_path);
+  goto_xy(1, 4);
+  print_colored(" ^PA2. ^KAPath To Oddsnap :#");
+  print_plain(config.batch_path);
+  goto_xy(1, 7);
+  print_colored(" ^PA3. ^KAJackpot                  :#");
+  print_plain(std::to_string(config.jackpot));
+  open_window(1, 22, 80, 25, 7, 15);
+  print_colored(" ^EHE^AHdit  ^EHS^AHave  ^EHQ^AHuit#");
+}
+
+// A message in the bottom bar and a key; the page is redrawn afterwards.
+void show_problem(const char* coded) {
+  open_window(1, 22, 80, 25, 7, 4);
+  print_colored(coded);
+  print_colored("#^AH (Press a Key)");
+  read_key();
+}
+
+// The path entry of item 1 or 2 into `field`; a path too long to hold
+// together with the file's name keeps the old one.
+void edit_path(std::string& field, const char* file_name, const char* too_long) {
+  const std::optional<std::string> path = stored_path(read_text(128), file_name);
+  if (path) {
+    field = *path;
+  } else {
+    show_problem(too_long);
+  }
+}
+
+void edit_item(SideGameConfig& config) {
+  set_colors(7, 1);
+  print_colored("^BH Enter your choice to edit (1 - 3). ");
+  switch (read_number(2)) {
+    case 1:
+      print_colored("# Enter the path to Voidrake!.");
+      open_window(1, 2, 80, 3, 1, 15);
+      edit_path(config.games_dat_path, "games.dat",
+                "^EH That path is too long to hold with /games.dat; the old path was kept.");
+      break;
+    case 2:
+      print_colored("# Enter the path to Oddsnap.");
+      open_window(1, 5, 80, 6, 1, 15);
+      edit_path(config.batch_path, "guess.bat",
+                "^EH That path is too long to hold with /guess.bat; the old path was kept.");
+      break;
+    case 3:
+      print_colored("# Enter amount for the jackpot (5,000 - 2,000,000,000).");
+      open_window(1, 8, 10, 8, 1, 15);
+      config.jackpot = stored_jackpot(read_long(10));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void setup_config_screen(SideGameConfig& config) {
+  draw_page(config);
+  for (;;) {
+    const int key = std::toupper(read_key());
+    if (key == 'E') {
+      edit_item(config);
+      draw_page(config);
+    } else if (key == 'S') {
+      if (write_side_game_config(config) != RecordStatus::ok) {
+        show_problem("^EH oddcfg.dat could not be written (read-only, or the disk full?).");
+        draw_page(config);
+      }
+    } else if (key == 'Q') {
+      clear_window();
+      if (read_side_game_config(config) != RecordStatus::ok) {
+        // The working copy keeps the edits, so nothing is lost.
+        show_problem("^EH oddcfg.dat could not be read back; the changes stay in memory.");
+      }
+      return;
+    }
+  }
+}

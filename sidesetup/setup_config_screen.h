@@ -1,0 +1,8 @@
+// oddsetup's configuration editor: the two paths and the jackpot of
+// oddcfg.dat, edited on the working copy and written only with S.
+#pragma once
+
+#include "records/side_game_config.h"
+
+// Q reads oddcfg.dat back into `config`, dropping every change not saved.
+void setup_config_screen(SideGameConfig& config);

@@ -1,0 +1,164 @@
+#include "sidesetup/setup_tool.h"
+
+#include <unistd.h>
+
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <string>
+
+#include "console/console.h"
+#include "records/program_list.h"
+#include "records/side_game_config.h"
+#include "records/text_files.h"
+#include "sidesetup/game_room_entry.h"
+#include "sidesetup/setup_config_screen.h"
+
+namespace {
+
+int leave_tool(int exit_code) {
+  open_window(1, 1, 80, 25, 0, 7);
+  console_stop();
+  return exit_code;
+}
+
+void draw_main_menu() {
+  open_window(1, 1, 80, 25, 0, 1);
+  goto_xy(1, 5);
+  print_colored(
+      "   ^PAMain Menu#^JA----------------#(^FAC^JA)onfigure Game#(^FAI^JA)nstall Game#(^FAU^JA)"
+      "ninstall Game#(^FAQ^JA)uit##(^FAC^JA,^FAI^JA,^FAU^JA,^FAQ^JA)=>");
+}
+
+void run_main_menu(SideGameConfig& config) {
+  draw_main_menu();
+  for (;;) {
+    switch (std::toupper(read_key())) {
+      case 'C':
+        setup_config_screen(config);
+        break;
+      case 'I':
+        install_screen(config.games_dat_path);
+        break;
+      case 'U':
+        uninstall_screen(config.games_dat_path);
+        break;
+      case 'Q':
+        return;
+      default:
+        continue;
+    }
+    draw_main_menu();
+  }
+}
+
+enum class Creation { created, refused, failed };
+
+// oddcfg.dat is missing and the warning is on screen.
+Creation creation_dialogue(SideGameConfig& config) {
+  for (;;) {
+    const int key = std::toupper(read_key());
+    if (key == 'N') {
+      print_colored(
+          "###^EASorry, but you can not use this editor or play ^PAOddsnap#^EAwithout the file "
+          "^OAoddcfg.dat");
+      print_colored("#^EAOh well, maybe next time.##(Press a Key)");
+      read_key();
+      return Creation::refused;
+    }
+    if (key == 'Y') {
+      break;
+    }
+  }
+  print_colored("###Creating file ^OAoddcfg.dat.");
+  print_colored("#^PAInitializing file ^OAoddcfg.dat.");
+  config = new_side_game_config();
+  if (write_side_game_config(config) != RecordStatus::ok) {
+    print_colored(
+        "##^EAThe file ^OAoddcfg.dat ^EAcould not be written in this directory (is it read-only, "
+        "or the disk full?).##(Press a Key)");
+    read_key();
+    return Creation::failed;
+  }
+  print_colored("#^PAFile ^OAoddcfg.dat ^PAnow exists.  You can now edit the file");
+  print_colored("##(Press a Key)");
+  read_key();
+  return Creation::created;
+}
+
+std::string current_directory() {
+  char here[PATH_MAX];
+  return getcwd(here, sizeof here) != nullptr ? here : ".";
+}
+
+}  // namespace
+
+int run_setup_tool() {
+  if (!console_start("oddsetup")) {
+    return 1;
+  }
+  SideGameConfig config;
+  open_window(1, 1, 80, 25, 0, 7);
+  const RecordStatus status = read_side_game_config(config);
+  if (status == RecordStatus::missing) {
+    print_colored(
+        "^EA*******^PAWARNING^EA*******#^PAFile ^OAoddcfg.dat ^PAdoes not exist!#Would you like to "
+        "create it (^OAy^PA/^OAn^PA)? ");
+    const Creation creation = creation_dialogue(config);
+    if (creation != Creation::created) {
+      return leave_tool(creation == Creation::refused ? 0 : 1);
+    }
+  } else if (status != RecordStatus::ok) {
+    // Never replaced on a guess: it holds the jackpot.
+    print_colored(
+        "^EAThe file ^OAoddcfg.dat ^EAexists but could not be read (too short, or in use by "
+        "another node).#^EANothing was changed.##^PA(Press a Key)");
+    read_key();
+    return leave_tool(1);
+  }
+  run_main_menu(config);
+  return leave_tool(0);
+}
+
+int set_up_new_game() {
+  SideGameConfig config;
+  const RecordStatus status = read_side_game_config(config);
+  if (status == RecordStatus::missing) {
+    const std::string here = current_directory();
+    config = new_side_game_config();
+    config.games_dat_path = here + "/" + kGameRoomFile;
+    config.batch_path = here + "/guess.bat";
+    if (write_side_game_config(config) != RecordStatus::ok) {
+      std::fputs("oddsetup: oddcfg.dat could not be created in the current directory.\n", stderr);
+      return 1;
+    }
+    std::fputs("Created oddcfg.dat with a jackpot of 5000.\n", stdout);
+  } else if (status != RecordStatus::ok) {
+    std::fputs("oddsetup: oddcfg.dat exists but could not be read; nothing was changed.\n", stderr);
+    return 1;
+  }
+  if (!file_exists(config.games_dat_path) &&
+      rewrite_text_file(config.games_dat_path, "") != RecordStatus::ok) {
+    std::fprintf(stderr, "oddsetup: %s could not be created.\n", config.games_dat_path.c_str());
+    return 1;
+  }
+  switch (install_side_game(config.games_dat_path)) {
+    case InstallResult::installed:
+      std::printf("Installed Oddsnap to %s.\n", config.games_dat_path.c_str());
+      return 0;
+    case InstallResult::already_installed:
+      std::printf("Oddsnap is already installed to %s.\n", config.games_dat_path.c_str());
+      return 0;
+    case InstallResult::full:
+      std::fprintf(stderr, "oddsetup: %s is full (9 entries); Oddsnap was not installed.\n",
+                   config.games_dat_path.c_str());
+      return 1;
+    case InstallResult::missing:
+    case InstallResult::unreadable:
+    case InstallResult::unwritable:
+      break;
+  }
+  std::fprintf(stderr, "oddsetup: %s could not be read or written; Oddsnap was not installed.\n",
+               config.games_dat_path.c_str());
+  return 1;
+}

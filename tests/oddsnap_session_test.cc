@@ -1,0 +1,412 @@
+// The side game as a caller meets it: oddsnap started in a game directory
+// with a hand-over file, as guess.bat starts it, on a frozen clock, and the
+// jackpot and the pilot's record checked byte for byte afterwards.
+//
+// A frozen clock fixes the program's random seed, so every visit on it
+// draws the same secret numbers in the same order. A test that needs to hit
+// a number in a given count of guesses first learns the numbers with a
+// probe visit that homes in on them ("Too high!", "Too low!").
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+using session::SessionOptions;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kFrozenClock = "2026-12-22 10:00:00";
+constexpr const char* kWagerQuestion =
+    "How many credits would you like to wager(1-1000, 0 to quit)?";
+constexpr const char* kGuessPrompt = "Enter a number from 1-100.";
+constexpr const char* kPlayAgain = "Play again? (y/n)";
+
+int32_t le32(const std::string& bytes, size_t offset) {
+  uint32_t value = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
+  }
+  return static_cast<int32_t>(value);
+}
+
+std::string le32_bytes(int32_t value) {
+  std::string bytes;
+  for (int i = 0; i < 4; ++i) {
+    bytes += static_cast<char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xff);
+  }
+  return bytes;
+}
+
+// The ten lines the game writes, CR LF between them, none after the last.
+std::string hand_over(int slot, std::string_view name, std::string_view alias) {
+  return std::to_string(slot) + "\r\n" + std::string(name) + "\r\n" + std::string(alias) +
+         "\r\nVoidrake Local BBS\r\nThe Sysop\r\n0\r\n0\r\n60\r\n0\r\n0";
+}
+
+PlayerRecord pilot(const char* name, const char* alias, int32_t credits) {
+  PlayerRecord record;
+  record.bbs_name = name;
+  record.alias = alias;
+  record.credits_on_hand = credits;
+  record.credits_in_bank = 31337;
+  record.experience = 4242;
+  return record;
+}
+
+class OddsnapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (session::oddsnap_path().empty()) {
+      GTEST_SKIP() << "oddsnap is not part of this build";
+    }
+    ASSERT_TRUE(game_.create()) << game_.error();
+  }
+
+  // oddcfg.dat as the setup tool writes it, with this jackpot.
+  void set_jackpot(int32_t jackpot) {
+    std::string config = game_.read_file("oddcfg.dat");
+    ASSERT_EQ(config.size(), 264u);
+    config.replace(260, 4, le32_bytes(jackpot));
+    ASSERT_TRUE(game_.write_file("oddcfg.dat", config));
+  }
+  int32_t stored_jackpot() const {
+    const std::string config = game_.read_file("oddcfg.dat");
+    return config.size() == 264 ? le32(config, 260) : -1;
+  }
+  // Jane Pilot in slot 1 with `credits`, named in dropfile.dat.
+  void seat_jane(int32_t credits) {
+    ASSERT_TRUE(game_.write_pilot(1, pilot("Jane Pilot", "^KAce", credits)));
+    ASSERT_TRUE(game_.write_file("dropfile.dat", hand_over(1, "Jane Pilot", "^KAce")));
+  }
+
+  // oddsnap as guess.bat starts it for a local call: the kit's local logon
+  // asks for a name, then the hand-over file takes over.
+  bool start(Session& s, const std::string& launch_file = "") {
+    SessionOptions options;
+    options.faketime = kFrozenClock;
+    if (!launch_file.empty()) {
+      options.environment.push_back("VOIDRAKE_DROPFILE=" + game_.file_path(launch_file));
+    }
+    if (!s.start(game_.path(), {session::oddsnap_path(), "door.cfg", "LOCAL"}, options) ||
+        !s.expect("Please enter your name: ")) {
+      return false;
+    }
+    s.type_line("Sysop");
+    return true;
+  }
+  bool start_playing(Session& s, const std::string& launch_file = "") {
+    if (!start(s, launch_file) || !s.expect("(P,Q)=>")) {
+      return false;
+    }
+    s.type("P");
+    return true;
+  }
+  bool wager(Session& s, std::string_view amount) {
+    if (!s.expect(kWagerQuestion)) {
+      return false;
+    }
+    s.type_line(amount);
+    return true;
+  }
+  // One guess once the prompt is there.
+  bool guess(Session& s, int number) {
+    if (!s.expect(kGuessPrompt)) {
+      return false;
+    }
+    s.type_line(std::to_string(number));
+    return true;
+  }
+  // Guesses `wrong` numbers other than `secret`, then the secret.
+  bool hit_in(Session& s, int secret, int guesses) {
+    int wrong = 0;
+    for (int number = 1; wrong < guesses - 1; ++number) {
+      if (number != secret) {
+        if (!guess(s, number)) {
+          return false;
+        }
+        ++wrong;
+      }
+    }
+    return guess(s, secret) && s.expect("You got it in " + std::to_string(guesses) + " guesses!");
+  }
+  bool leave(Session& s, std::string_view alias) {
+    return s.expect("Thanks " + std::string(alias) + " for playing Oddsnap 1.0!") &&
+           s.expect("Returning to Voidrake!...") && s.wait_exit() == std::optional<int>(0);
+  }
+
+  // Homes in on the secret number of the round under way; 0 on a failure.
+  int find_secret(Session& s) {
+    int low = 1;
+    int high = 100;
+    while (low <= high) {
+      const int middle = (low + high) / 2;
+      if (!guess(s, middle)) {
+        return 0;
+      }
+      const auto answered = [&] {
+        const std::string rest = s.unread();
+        return rest.find("Too high!") != std::string::npos ||
+               rest.find("Too low!") != std::string::npos ||
+               rest.find("You got it in") != std::string::npos;
+      };
+      for (int waits = 0; !answered() && waits < 200; ++waits) {
+        s.settle(std::chrono::milliseconds(50));
+      }
+      const std::string rest = s.unread();
+      if (rest.find("You got it in") != std::string::npos) {
+        return middle;
+      }
+      if (rest.find("Too high!") != std::string::npos) {
+        high = middle - 1;
+      } else if (rest.find("Too low!") != std::string::npos) {
+        low = middle + 1;
+      } else {
+        ADD_FAILURE() << "no answer to the guess " << middle << "\n" << s.describe();
+        return 0;
+      }
+    }
+    return 0;
+  }
+  // The first `count` secret numbers of every visit on the frozen clock,
+  // learnt in a probe visit of its own directory.
+  std::vector<int> learn_secrets(int count) {
+    GameDirectory probe_game;
+    if (!probe_game.create()) {
+      ADD_FAILURE() << probe_game.error();
+      return {};
+    }
+    probe_game.write_pilot(1, pilot("Probe", "Probe", 1000));
+    probe_game.write_file("dropfile.dat", hand_over(1, "Probe", "Probe"));
+    Session s;
+    SessionOptions options;
+    options.faketime = kFrozenClock;
+    std::vector<int> secrets;
+    if (!s.start(probe_game.path(), {session::oddsnap_path(), "door.cfg", "LOCAL"}, options) ||
+        !s.expect("Please enter your name: ")) {
+      return {};
+    }
+    s.type_line("Probe");
+    if (!s.expect("(P,Q)=>")) {
+      return {};
+    }
+    s.type("P");
+    for (int round = 0; round < count; ++round) {
+      if (!wager(s, "1")) {
+        return {};
+      }
+      secrets.push_back(find_secret(s));
+      if (secrets.back() == 0 || !s.expect(kPlayAgain)) {
+        return {};
+      }
+      s.type(round + 1 < count ? "Y" : "N");
+    }
+    s.wait_exit();
+    return secrets;
+  }
+
+  GameDirectory game_;
+};
+
+TEST_F(OddsnapTest, WagersThatAreRefusedAndOneWithoutDigitsThatLeaves) {
+  seat_jane(5000);
+  set_jackpot(0);
+  const std::string record_before = game_.read_file("players.dat");
+  Session s;
+  ASSERT_TRUE(start(s));
+  ASSERT_TRUE(s.expect("You walk up to the Oddsnap machine. You read the game menu."));
+  ASSERT_TRUE(s.expect("1 guess   = THE JACK POT"));
+  ASSERT_TRUE(s.expect("5 guesses = 1:1"));
+  ASSERT_TRUE(s.expect("(P,Q)=>"));
+  s.type("xP");
+
+  // A stored jackpot of 0 is shown as the floor.
+  ASSERT_TRUE(s.expect("The jackpot is 5000 credits!"));
+  struct Refusal {
+    const char* entry;
+    const char* answer;
+  };
+  const Refusal refusals[] = {
+      {"6000", "You do not have that many credits!"},  // above the credits and 1000
+      {"1001", "Your bet must be between 1 and 1000!"},
+      {"-5", "Your bet must be between 1 and 1000!"},
+  };
+  for (const Refusal& refusal : refusals) {
+    ASSERT_TRUE(wager(s, refusal.entry));
+    ASSERT_TRUE(s.expect(refusal.answer)) << refusal.entry;
+    ASSERT_TRUE(s.expect("The jackpot is 5000 credits!")) << refusal.entry;
+  }
+  ASSERT_TRUE(wager(s, "abc"));
+  ASSERT_TRUE(leave(s, "Ace"));
+
+  // Both files are rewritten at shut-down: the jackpot at its floor, the
+  // record as it was.
+  EXPECT_EQ(stored_jackpot(), 5000);
+  EXPECT_EQ(game_.read_file("players.dat"), record_before);
+}
+
+TEST_F(OddsnapTest, PilotWithoutCreditsCanOnlyLeave) {
+  seat_jane(0);
+  Session s;
+  ASSERT_TRUE(start_playing(s));
+  ASSERT_TRUE(wager(s, "1"));
+  ASSERT_TRUE(s.expect("You do not have that many credits!"));
+  ASSERT_TRUE(wager(s, "0"));
+  ASSERT_TRUE(leave(s, "Ace"));
+  EXPECT_EQ(game_.read_pilot(1)->credits_on_hand, 0);
+  EXPECT_EQ(stored_jackpot(), 5000);
+}
+
+TEST_F(OddsnapTest, FiveGuessesReturnTheStakeAndSixPayNothing) {
+  const std::vector<int> secrets = learn_secrets(2);
+  ASSERT_EQ(secrets.size(), 2u);
+  seat_jane(1000);
+  Session s;
+  ASSERT_TRUE(start_playing(s));
+  ASSERT_TRUE(wager(s, "10"));
+  ASSERT_TRUE(s.expect("The computer is thinking of a number from 1-100."));
+  // Entries outside 1 to 100 are asked again and are no guess.
+  for (const char* entry : {"0", "101", "abc"}) {
+    ASSERT_TRUE(s.expect(kGuessPrompt));
+    s.type_line(entry);
+    ASSERT_TRUE(s.expect("Number must be between 1-100!!")) << entry;
+  }
+  ASSERT_TRUE(hit_in(s, secrets[0], 5));
+  ASSERT_TRUE(s.expect("You won 10 credits!"));
+  ASSERT_TRUE(s.expect(kPlayAgain));
+  s.type("Y");
+
+  ASSERT_TRUE(s.expect("The jackpot is 5010 credits!"));
+  ASSERT_TRUE(wager(s, "10"));
+  ASSERT_TRUE(hit_in(s, secrets[1], 6));
+  ASSERT_TRUE(s.expect(kPlayAgain));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("You won")));
+  s.type("N");
+  ASSERT_TRUE(leave(s, "Ace"));
+
+  // 1000 - 10 + 10 - 10; both stakes stay in the jackpot.
+  const std::optional<PlayerRecord> saved = game_.read_pilot(1);
+  ASSERT_TRUE(saved.has_value());
+  EXPECT_EQ(saved->credits_on_hand, 990);
+  EXPECT_EQ(saved->credits_in_bank, 31337);
+  EXPECT_EQ(saved->experience, 4242);
+  EXPECT_EQ(stored_jackpot(), 5020);
+}
+
+TEST_F(OddsnapTest, FirstGuessWinsTheJackpotWithTheStakeThenItStartsAgain) {
+  const std::vector<int> secrets = learn_secrets(2);
+  ASSERT_EQ(secrets.size(), 2u);
+  // Slot 123 of a 20-character alias, named by this launch's own hand-over
+  // file; dropfile.dat names someone else and must not be read.
+  const std::string alias = "^KStarfighter Ace 77";
+  ASSERT_EQ(alias.size(), 20u);
+  ASSERT_TRUE(game_.write_pilot(123, pilot("Jane Pilot", alias.c_str(), 1000)));
+  ASSERT_TRUE(game_.write_pilot(1, pilot("Other Caller", "Other", 77)));
+  ASSERT_TRUE(game_.write_file("dropfile.dat", hand_over(1, "Other Caller", "Other")));
+  ASSERT_TRUE(game_.write_file("dropfile.4711.dat", hand_over(123, "Jane Pilot", alias)));
+  set_jackpot(12345);
+  const std::string slot_1_before = game_.read_file("players.dat").substr(148, 148);
+
+  Session s;
+  ASSERT_TRUE(start_playing(s, "dropfile.4711.dat"));
+  ASSERT_TRUE(s.expect("The jackpot is 12345 credits!"));
+  ASSERT_TRUE(wager(s, "100"));
+  ASSERT_TRUE(hit_in(s, secrets[0], 1));
+  ASSERT_TRUE(s.expect("You won the JACKPOT!!!"));
+  ASSERT_TRUE(s.expect("You won the JACKPOT!!!"));
+  ASSERT_TRUE(s.expect("You won 12445 credits!"));
+  ASSERT_TRUE(s.expect(kPlayAgain));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("The jackpot is 5000 credits!"));
+  ASSERT_TRUE(wager(s, "0"));
+  ASSERT_TRUE(leave(s, "Starfighter Ace 77"));
+
+  // 1000 - 100 + 12445.
+  EXPECT_EQ(game_.read_pilot(123)->credits_on_hand, 13345);
+  EXPECT_EQ(stored_jackpot(), 5000);
+  EXPECT_EQ(game_.read_file("players.dat").substr(148, 148), slot_1_before);
+}
+
+TEST_F(OddsnapTest, OverlappingVisitsKeepBothStakesInTheJackpot) {
+  const std::vector<int> secrets = learn_secrets(1);
+  ASSERT_EQ(secrets.size(), 1u);
+  ASSERT_TRUE(game_.write_pilot(1, pilot("Jane Pilot", "Ace", 1000)));
+  ASSERT_TRUE(game_.write_pilot(2, pilot("John Pilot", "Deuce", 1000)));
+  ASSERT_TRUE(game_.write_file("dropfile.1.dat", hand_over(1, "Jane Pilot", "Ace")));
+  ASSERT_TRUE(game_.write_file("dropfile.2.dat", hand_over(2, "John Pilot", "Deuce")));
+
+  // Both visits have read the jackpot of 5000 before either ends.
+  Session jane;
+  Session john;
+  ASSERT_TRUE(start_playing(jane, "dropfile.1.dat"));
+  ASSERT_TRUE(start_playing(john, "dropfile.2.dat"));
+  ASSERT_TRUE(jane.expect("The jackpot is 5000 credits!"));
+  ASSERT_TRUE(john.expect("The jackpot is 5000 credits!"));
+  // Six guesses each: the stakes stay in the jackpot.
+  ASSERT_TRUE(wager(jane, "100"));
+  ASSERT_TRUE(hit_in(jane, secrets[0], 6));
+  ASSERT_TRUE(wager(john, "50"));
+  ASSERT_TRUE(hit_in(john, secrets[0], 6));
+  ASSERT_TRUE(jane.expect(kPlayAgain));
+  jane.type("N");
+  ASSERT_TRUE(leave(jane, "Ace"));
+  ASSERT_TRUE(john.expect(kPlayAgain));
+  john.type("N");
+  ASSERT_TRUE(leave(john, "Deuce"));
+
+  EXPECT_EQ(stored_jackpot(), 5150);
+  EXPECT_EQ(game_.read_pilot(1)->credits_on_hand, 900);
+  EXPECT_EQ(game_.read_pilot(2)->credits_on_hand, 950);
+}
+
+TEST_F(OddsnapTest, StartUpTroubleEndsWithAMessageAndWritesNothing) {
+  struct Case {
+    const char* what;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"no dropfile.dat", "DROPFILE.DAT is missing.  Please tell your sysop."},
+      {"nine lines", "DROPFILE.DAT is incomplete.  Please tell your sysop."},
+      {"no oddcfg.dat", "ODDCFG.DAT is missing"},
+      {"short oddcfg.dat", "ODDCFG.DAT cannot be read just now."},
+      {"another pilot", "The pilot in DROPFILE.DAT is not the one in PLAYERS.DAT."},
+  };
+  const std::string config = game_.read_file("oddcfg.dat");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seat_jane(1000);
+    game_.write_file("oddcfg.dat", config);
+    const std::string what = c.what;
+    if (what == "no dropfile.dat") {
+      game_.remove_file("dropfile.dat");
+    } else if (what == "nine lines") {
+      game_.write_file(
+          "dropfile.dat",
+          "1\r\nJane Pilot\r\n^KAce\r\nVoidrake Local BBS\r\nThe Sysop\r\n0\r\n0\r\n60\r\n0");
+    } else if (what == "no oddcfg.dat") {
+      game_.remove_file("oddcfg.dat");
+    } else if (what == "short oddcfg.dat") {
+      game_.write_file("oddcfg.dat", config.substr(0, 263));
+    } else {
+      game_.write_file("dropfile.dat", hand_over(1, "Jim Pilot", "^KAce"));
+    }
+    const auto before = game_.snapshot();
+    Session s;
+    ASSERT_TRUE(start(s));
+    ASSERT_TRUE(s.expect(c.message));
+    ASSERT_TRUE(s.expect("Zap a Key, "));
+    s.type(" ");
+    EXPECT_EQ(s.wait_exit(), std::optional<int>(1));
+    EXPECT_EQ(game_.snapshot(), before);
+  }
+}
+
+}  // namespace

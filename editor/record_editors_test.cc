@@ -1,4 +1,5 @@
 #include "editor/record_editors.h"
+
 #include "gtest/gtest.h"
 
 namespace {

@@ -50,8 +50,7 @@ TEST(RepairRules, RefusalsChangeNothing) {
       {"R text", pilot_at_level(6, 40, 100, 5000), false, "ten", RepairOutcome::stupid_amount},
       {"R above missing", pilot_at_level(6, 40, 100, 5000), false, "61",
        RepairOutcome::stupid_amount},
-      {"R full shields", pilot_at_level(6, 100, 100, 5000), false, "1",
-       RepairOutcome::not_needed},
+      {"R full shields", pilot_at_level(6, 100, 100, 5000), false, "1", RepairOutcome::not_needed},
       {"R 10 with 299", pilot_at_level(6, 40, 100, 299), false, "10",
        RepairOutcome::not_enough_credits},
       {"Q one credit short", pilot_at_level(6, 40, 100, 1799), true, "",
@@ -60,14 +59,13 @@ TEST(RepairRules, RefusalsChangeNothing) {
        RepairOutcome::not_enough_credits},
       // More shields than the maximum is nothing to repair; repairing down
       // to the maximum would cost a negative sum and pay the pilot.
-      {"Q above the maximum", pilot_at_level(6, 120, 100, 0), true, "",
-       RepairOutcome::not_needed},
+      {"Q above the maximum", pilot_at_level(6, 120, 100, 0), true, "", RepairOutcome::not_needed},
   };
   for (const Case& c : cases) {
     PlayerRecord pilot = c.pilot;
     const int32_t price = repair_price(pilot);
-    const RepairOutcome outcome = c.all ? repair_all(pilot, price)
-                                        : repair_some(pilot, price, typed_number(c.typed));
+    const RepairOutcome outcome =
+        c.all ? repair_all(pilot, price) : repair_some(pilot, price, typed_number(c.typed));
     EXPECT_EQ(outcome, c.expected) << c.what;
     EXPECT_EQ(pilot, c.pilot) << c.what;
   }
@@ -166,9 +164,17 @@ TEST(TypedNumber, ReadsLikeTheGameAlwaysDid) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"10", 10},         {"007", 7},   {"  42", 42},         {"-5", -5},
-      {"+3", 3},          {"12ab", 12}, {"ten", 0},           {"", 0},
-      {"-", 0},           {"1 2", 1},   {"99999999999", 2147483647},
+      {"10", 10},
+      {"007", 7},
+      {"  42", 42},
+      {"-5", -5},
+      {"+3", 3},
+      {"12ab", 12},
+      {"ten", 0},
+      {"", 0},
+      {"-", 0},
+      {"1 2", 1},
+      {"99999999999", 2147483647},
       {"-99999999999", -2147483648},
   };
   for (const Case& c : cases) {

@@ -6,10 +6,12 @@
 // gives back exactly the data a sender escaped. UTF-8 typed at a terminal
 // never turns into a control character that was not typed as one, and every
 // CP437 byte the game shows comes back as itself when typed.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,17 +31,8 @@ void require(bool condition, const char* what) {
 }
 
 bool is_key_code(int key) {
-  for (int code :
-       {door_key_f1,     door_key_f2,     door_key_f3,   door_key_f4,   door_key_f5,
-        door_key_f6,     door_key_f7,     door_key_f8,   door_key_f9,   door_key_f10,
-        door_key_f11,    door_key_f12,    door_key_home, door_key_up,   door_key_page_up,
-        door_key_left,   door_key_right,  door_key_end,  door_key_down, door_key_page_down,
-        door_key_insert, door_key_delete, door_key_alt_d}) {
-    if (key == code) {
-      return true;
-    }
-  }
-  return false;
+  return std::find(std::begin(kDoorKeyCodes), std::end(kDoorKeyCodes), key) !=
+         std::end(kDoorKeyCodes);
 }
 
 void check_keys(std::string_view bytes) {

@@ -56,13 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   bool known = false;
-  for (std::string_view keyword : {"GAP", "PCB", "SF", "RBBS", "WC", "TRIBBS", "WWIV", "DOOR32"}) {
-    known = known || upper == keyword;
+  const DropFileTypeName* entry = nullptr;
+  for (const DropFileTypeName& candidate : kDropFileTypes) {
+    if (upper == candidate.keyword) {
+      known = true;
+      entry = &candidate;
+    }
   }
   DropFileType type;
   require(drop_file_type_from_keyword(config.bbs_type, type) == known, "BBS type misread");
   if (known) {
-    require(*drop_file_name(type) != '\0', "a known type without a drop file name");
+    require(type == entry->type, "a keyword read as another type");
+    require(std::string_view(drop_file_name(type)) == entry->file,
+            "a type with another drop file's name");
   }
 
   const std::string path = normalize_drop_path(config.drop_path);

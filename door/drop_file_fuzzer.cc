@@ -49,35 +49,12 @@ std::string as_read(const uint8_t* data, size_t size) {
   return text;
 }
 
-// The highest line each type reads, as the BBS software documents it.
-int lines_needed(DropFileType type) {
-  switch (type) {
-    case DropFileType::gap:
-      return 36;
-    case DropFileType::rbbs:
-      return 12;
-    case DropFileType::wc:
-      return 35;
-    case DropFileType::sf:
-      return 24;
-    case DropFileType::wwiv:
-      return 21;
-    case DropFileType::tribbs:
-      return 19;
-    case DropFileType::door32:
-      return 11;
-    case DropFileType::pcb:
-      return 0;
-  }
-  return 0;
-}
-
 void check_text_type(DropFileType type, const std::vector<std::string>& lines) {
   DropFileData data;
   data.name = "untouched";
   bool bad_comm_type = true;
   const bool read = read_text_drop_file(type, lines, data, bad_comm_type);
-  const bool enough = static_cast<int>(lines.size()) >= lines_needed(type);
+  const bool enough = static_cast<int>(lines.size()) >= last_line_read(type);
   if (!read) {
     require(data.name == "untouched", "a refused drop file changed the caller data");
     require(!enough || (type == DropFileType::door32 && bad_comm_type),
@@ -133,10 +110,10 @@ void check_pcboard(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<std::string> lines = split_lines(as_read(data, size));
-  for (DropFileType type :
-       {DropFileType::gap, DropFileType::sf, DropFileType::rbbs, DropFileType::wc,
-        DropFileType::tribbs, DropFileType::wwiv, DropFileType::door32}) {
-    check_text_type(type, lines);
+  for (const DropFileTypeName& entry : kDropFileTypes) {
+    if (entry.type != DropFileType::pcb) {
+      check_text_type(entry.type, lines);
+    }
   }
   check_pcboard(data, size);
   for (const std::string& line : lines) {

@@ -8,42 +8,6 @@ namespace {
 
 constexpr size_t kMaxConfigLine = 255;
 
-struct TypeName {
-  const char* keyword;
-  DropFileType type;
-  const char* file;
-};
-
-constexpr TypeName kTypes[] = {
-    {"GAP", DropFileType::gap, "DOOR.SYS"},    {"PCB", DropFileType::pcb, "PCBOARD.SYS"},
-    {"SF", DropFileType::sf, "SFDOORS.DAT"},   {"RBBS", DropFileType::rbbs, "DORINFO1.DEF"},
-    {"WC", DropFileType::wc, "CALLINFO.BBS"},  {"TRIBBS", DropFileType::tribbs, "TRIBBS.SYS"},
-    {"WWIV", DropFileType::wwiv, "CHAIN.TXT"}, {"DOOR32", DropFileType::door32, "DOOR32.SYS"},
-};
-
-// The highest line that each text type is read up to.
-int last_line_read(DropFileType type) {
-  switch (type) {
-    case DropFileType::gap:
-      return 36;
-    case DropFileType::rbbs:
-      return 12;
-    case DropFileType::wc:
-      return 35;
-    case DropFileType::sf:
-      return 24;
-    case DropFileType::wwiv:
-      return 21;
-    case DropFileType::tribbs:
-      return 19;
-    case DropFileType::door32:
-      return 11;
-    case DropFileType::pcb:
-      return 0;
-  }
-  return 0;
-}
-
 bool is_blank(char c) {
   return c == ' ' || c == '\t';
 }
@@ -86,6 +50,28 @@ std::string_view bytes_text(const uint8_t* bytes, size_t first, size_t last) {
 
 }  // namespace
 
+int last_line_read(DropFileType type) {
+  switch (type) {
+    case DropFileType::gap:
+      return 36;
+    case DropFileType::rbbs:
+      return 12;
+    case DropFileType::wc:
+      return 35;
+    case DropFileType::sf:
+      return 24;
+    case DropFileType::wwiv:
+      return 21;
+    case DropFileType::tribbs:
+      return 19;
+    case DropFileType::door32:
+      return 11;
+    case DropFileType::pcb:
+      return 0;
+  }
+  return 0;
+}
+
 std::vector<std::string> split_lines(std::string_view contents) {
   std::vector<std::string> lines;
   size_t start = 0;
@@ -126,7 +112,7 @@ bool drop_file_type_from_keyword(std::string_view keyword, DropFileType& type) {
       c = static_cast<char>(c - 'a' + 'A');
     }
   }
-  for (const TypeName& entry : kTypes) {
+  for (const DropFileTypeName& entry : kDropFileTypes) {
     if (upper == entry.keyword) {
       type = entry.type;
       return true;
@@ -136,7 +122,7 @@ bool drop_file_type_from_keyword(std::string_view keyword, DropFileType& type) {
 }
 
 const char* drop_file_name(DropFileType type) {
-  for (const TypeName& entry : kTypes) {
+  for (const DropFileTypeName& entry : kDropFileTypes) {
     if (entry.type == type) {
       return entry.file;
     }

@@ -29,6 +29,20 @@ bool parse_door_config(std::string_view contents, DoorConfig& config);
 
 enum class DropFileType { gap, pcb, sf, rbbs, wc, tribbs, wwiv, door32 };
 
+// Every type the kit knows: its keyword in the door configuration file and
+// its drop file's name as the BBS software writes it.
+struct DropFileTypeName {
+  const char* keyword;
+  DropFileType type;
+  const char* file;
+};
+inline constexpr DropFileTypeName kDropFileTypes[] = {
+    {"GAP", DropFileType::gap, "DOOR.SYS"},    {"PCB", DropFileType::pcb, "PCBOARD.SYS"},
+    {"SF", DropFileType::sf, "SFDOORS.DAT"},   {"RBBS", DropFileType::rbbs, "DORINFO1.DEF"},
+    {"WC", DropFileType::wc, "CALLINFO.BBS"},  {"TRIBBS", DropFileType::tribbs, "TRIBBS.SYS"},
+    {"WWIV", DropFileType::wwiv, "CHAIN.TXT"}, {"DOOR32", DropFileType::door32, "DOOR32.SYS"},
+};
+
 // `keyword` in any letter case; false for a type the kit does not know.
 bool drop_file_type_from_keyword(std::string_view keyword, DropFileType& type);
 // The drop file's name as the BBS software writes it ("DOOR.SYS").
@@ -60,6 +74,10 @@ struct DropFileData {
 
 // A port line: "COM1", "COM1:" or a bare number.
 int port_number(std::string_view line);
+
+// The highest line that a text drop file of `type` is read up to (0 for PCB,
+// whose files are records).
+int last_line_read(DropFileType type);
 
 // Reads a text drop file of `type` (not PCB). False when it holds fewer lines
 // than the highest line read. A comm type outside 0 to 2 in a DOOR32.SYS

@@ -27,3 +27,12 @@ constexpr int door_key_page_down = 0x5100;
 constexpr int door_key_insert = 0x5200;
 constexpr int door_key_delete = 0x5300;
 constexpr int door_key_alt_d = 0x2000;
+
+// Every code above, for code that must tell a key code from a character.
+inline constexpr int kDoorKeyCodes[] = {
+    door_key_f1,     door_key_f2,     door_key_f3,    door_key_f4,   door_key_f5,
+    door_key_f6,     door_key_f7,     door_key_f8,    door_key_f9,   door_key_f10,
+    door_key_f11,    door_key_f12,    door_key_home,  door_key_up,   door_key_page_up,
+    door_key_left,   door_key_right,  door_key_end,   door_key_down, door_key_page_down,
+    door_key_insert, door_key_delete, door_key_alt_d,
+};

@@ -1,0 +1,193 @@
+// The pilot lists as a caller reads them, from the main menu and the camp, on
+// a roster of 46 slots: 45 pilots (an NPC and an alias in colours among
+// them) and one freed slot.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+using session::SessionOptions;
+
+constexpr const char* kMonday = "2026-12-22 10:00:00";
+constexpr int kSlots = 46;
+
+std::string pilot_name(int slot) {
+  return "Pilot " + std::to_string(slot);
+}
+
+// Slot k has k x 10 experience, so the Pilot List runs from slot 46 down.
+// Slot 1 is the caller's Ace; slot 10 is freed (with the most experience and
+// wins of all, which it must not show), slot 20 an NPC, slot 46 an alias in
+// three colours.
+std::vector<PlayerRecord> roster() {
+  std::vector<PlayerRecord> pilots;
+  for (int slot = 1; slot <= kSlots; ++slot) {
+    PlayerRecord pilot = blank_pilot();
+    pilot.bbs_name = "Caller " + std::to_string(slot);
+    pilot.alias = pilot_name(slot);
+    pilot.level = 1;
+    pilot.experience = slot * 10;
+    pilot.last_on = {2026, 12, 22};
+    pilots.push_back(pilot);
+  }
+  pilots[0].bbs_name = "Jane Pilot";
+  pilots[0].alias = "Ace";
+  pilots[0].gender = 1;
+  pilots[9] = blank_pilot();
+  pilots[9].alias = "Gone";
+  pilots[9].experience = 99999;
+  pilots[9].wins = 99;
+  pilots[19].bbs_name = "NPC";
+  pilots[19].alias = "Old Timer";
+  pilots[45].alias = "^Kco^Lde^Md";
+  pilots[2].dual_gun_complete = true;
+  pilots[3].on_line = true;
+  pilots[29].wins = 7;
+  pilots[30].wins = 5;
+  pilots[4].wins = 1;
+  pilots[1].losses = 3;
+  return pilots;
+}
+
+bool make_game_with(GameDirectory& game, const std::vector<PlayerRecord>& pilots) {
+  if (!game.create()) {
+    ADD_FAILURE() << game.error();
+    return false;
+  }
+  std::optional<GameConfig> config = game.read_config();
+  if (!config) {
+    return false;
+  }
+  config->last_maintenance = {2026, 12, 22};
+  PlayerRecord header = blank_pilot();
+  header.accuracy = static_cast<int16_t>(pilots.size());  // pilot_count
+  if (!game.write_config(*config) || !game.write_pilot(0, header)) {
+    return false;
+  }
+  for (size_t i = 0; i < pilots.size(); ++i) {
+    if (!game.write_pilot(static_cast<int>(i) + 1, pilots[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A Pilot List line as shown, colour codes gone: gender, the name in 22
+// columns, the fighter, level, experience, status and the on-line mark.
+std::string list_line(const std::string& name, int experience, const char* on = "  ") {
+  std::string padded = name + std::string(22 - name.size(), ' ');
+  std::string number = std::to_string(experience);
+  return "\nM " + padded + "Dual-Gun     1      " + std::string(10 - number.size(), ' ') + number +
+         "    READY   " + on;
+}
+
+// Pilot List lines in a piece of output.
+int lines_in(const std::string& output) {
+  int count = 0;
+  for (size_t at = output.find("\nM "); at != std::string::npos; at = output.find("\nM ", at + 1)) {
+    ++count;
+  }
+  for (size_t at = output.find("\nF "); at != std::string::npos; at = output.find("\nF ", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+class PilotListsSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (session::voidrake_path().empty()) {
+      GTEST_SKIP() << "voidrake is not part of this build";
+    }
+  }
+};
+
+TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game_with(game, roster()));
+  const std::string players_before = game.read_file("players.dat");
+  Session s;
+  SessionOptions options;
+  options.faketime = kMonday;
+  ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
+  ASSERT_TRUE(s.expect("Please enter your name: "));
+  s.type_line("Jane Pilot");
+  ASSERT_TRUE(s.expect("ANSI Enabled!"));
+  ASSERT_TRUE(s.expect("Zap a Key"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Press A Key"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+
+  s.type("P");
+  ASSERT_TRUE(s.expect(
+      "     Pilot List\n  NAME                  FIGHTER    LEVEL    EXPERIENCE    STATUS\n" +
+      std::string(79, '~')));
+  // Three colour codes: six blanks after the name field keep the columns.
+  ASSERT_TRUE(s.expect("\nM coded" + std::string(17, ' ') +
+                       "Dual-Gun     1             460    READY     "));
+  ASSERT_TRUE(s.expect(list_line(pilot_name(27), 270) + "\n\nZap a Key, Ace"));
+  EXPECT_EQ(lines_in(s.passed()), 19) << "lines 2 to 20, then the pause";
+  s.type(" ");
+  ASSERT_TRUE(s.expect(list_line(pilot_name(26), 260)));
+  ASSERT_TRUE(s.expect(list_line("Old Timer", 200)));
+  // The freed slot between them shows no line.
+  ASSERT_TRUE(s.expect(list_line(pilot_name(11), 110) + list_line(pilot_name(9), 90)));
+  ASSERT_TRUE(s.expect(list_line(pilot_name(6), 60) + "\n\nZap a Key, Ace"));
+  EXPECT_EQ(lines_in(s.passed()), 3) << "lines 38 to 40, then the pause";
+  s.type(" ");
+  ASSERT_TRUE(s.expect(list_line(pilot_name(5), 50)));
+  ASSERT_TRUE(s.expect(list_line("Ace", 10, "ON").replace(1, 1, "F") + "\n\nZap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+
+  s.type("E");
+  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  s.type("O");
+  ASSERT_TRUE(s.expect("     Pilots On-Line List\nNAME                  FIGHTER    LEVEL\n" +
+                       std::string(79, '~') + "\nAce" + std::string(19, ' ') + "Dual-Gun     1\n" +
+                       pilot_name(4) + std::string(15, ' ') + "Dual-Gun     1\n\nZap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  s.type("A");
+  ASSERT_TRUE(s.expect("     Completed List\nNAME                  FIGHTER    COMPLETED\n" +
+                       std::string(42, '~') + "\n" + pilot_name(3) + std::string(15, ' ') +
+                       "Dual-Gun      D   \n\nZap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  s.type("T");
+  ASSERT_TRUE(s.expect("   Top Aces\n\nName                          Wins\n" +
+                       std::string(20, '~') + std::string(10, ' ') + "~~~~\n" + pilot_name(30) +
+                       std::string(22, ' ') + "  7\n" + pilot_name(31) + std::string(22, ' ') +
+                       "  5\n" + pilot_name(5) + std::string(23, ' ') + "  1\n\nZap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  s.type("B");
+  ASSERT_TRUE(s.expect("   Born Losers\n\nName                          Losses\n" +
+                       std::string(20, '~') + std::string(10, ' ') + "~~~~~~\n" + pilot_name(2) +
+                       std::string(23, ' ') + "  3\n\nZap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
+  EXPECT_EQ(s.wait_exit(), 0);
+  // Reading the lists wrote nothing but the caller's own slot.
+  const std::string players = game.read_file("players.dat");
+  ASSERT_EQ(players.size(), players_before.size());
+  EXPECT_EQ(players.substr(2 * 148), players_before.substr(2 * 148));
+}
+
+}  // namespace

@@ -6,30 +6,49 @@
 #include "game/pilot_lists.h"
 #include "game/printer.h"
 #include "game/scotty.h"
+#include "game/side_location.h"
+#include "game/space_patrol.h"
 #include "game/stats_screen.h"
+
+namespace {
+
+// The keys of places that are not open yet say so, and the prompt comes again.
+void closed_for_now(const char* place) {
+  print_coded_format("\n\n^J%s is closed for now. Come back another time.", place);
+}
+
+}  // namespace
 
 void rebel_camp() {
   show_help_section("*&PLAY");
   for (;;) {
     print_coded("\n\n^FRebel Camp ^J(G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)");
     switch (menu_prompt()) {
-      case 'Q':
-        // No comes back to the prompt without the help section.
-        quit_game();
-        break;
-      case 'V':
-        show_stats();
-        zap_key();
+      case 'G':
+      case '\r':
+      case '\n':
+        space_patrol();
         show_help_section("*&PLAY");
         break;
-      case 'D':
-        view_news();
-        zap_key();
-        show_help_section("*&PLAY");
+      case 'C':
+        closed_for_now("The challenge board");
+        break;
+      case 'L':
+        closed_for_now("Larry's Bar");
+        break;
+      case 'F':
+        closed_for_now("The Federation Bank");
         break;
       case 'S':
         scotty();
         show_help_section("*&PLAY");
+        break;
+      case 'R':
+        closed_for_now("The barracks");
+        break;
+      case 'Q':
+        // No comes back to the prompt without the help section.
+        quit_game();
         break;
       case 'P':
         pilot_list();
@@ -43,6 +62,16 @@ void rebel_camp() {
         completed_list();
         show_help_section("*&PLAY");
         break;
+      case 'V':
+        show_stats();
+        zap_key();
+        show_help_section("*&PLAY");
+        break;
+      case 'D':
+        view_news();
+        zap_key();
+        show_help_section("*&PLAY");
+        break;
       case 'T':
         top_aces();
         zap_key();
@@ -53,12 +82,14 @@ void rebel_camp() {
         zap_key();
         show_help_section("*&PLAY");
         break;
+      case 'E':
+        side_location(SideLocation::elsewhere);
+        show_help_section("*&PLAY");
+        break;
       case '?':
         show_help_section("*&PLAY");
         break;
       default:
-        // The places behind G, C, L, F, R and E join here as
-        // they are built; until then their keys prompt again like any other.
         break;
     }
   }

@@ -1,0 +1,74 @@
+#include "game/external_program.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "door/door.h"
+#include "game/file_trouble.h"
+#include "game/visit.h"
+#include "records/record_files.h"
+
+std::string own_hand_over_file_name(int process_id) {
+  return "dropfile." + std::to_string(process_id) + ".dat";
+}
+
+HandOver caller_hand_over(const PlayerRecord& pilot, int slot) {
+  HandOver hand_over;
+  hand_over.record_number = slot;
+  hand_over.pilot_name = pilot.bbs_name;
+  hand_over.alias = pilot.alias;
+  hand_over.bbs_name = door_bbs_name;
+  hand_over.sysop_name = door_sysop_name;
+  hand_over.connect_speed = door_connect_speed;
+  hand_over.locked_speed = door_locked_speed;
+  hand_over.minutes_allowed = door_minutes_allowed;
+  hand_over.irq = door_irq;
+  hand_over.com_port = door_com_port;
+  return hand_over;
+}
+
+bool launch_external(const std::string& command_line) {
+  const std::string bytes =
+      encode_hand_over(caller_hand_over(visit.current_pilot, visit.current_slot));
+  const std::vector<uint8_t> contents(bytes.begin(), bytes.end());
+  const std::string own_file = own_hand_over_file_name(static_cast<int>(getpid()));
+  // Both are replaced whole, so a program of another node that reads one at
+  // this moment sees either the old caller or the new one, never half of each.
+  RecordStatus status = replace_data_file(kHandOverFile, contents);
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, kHandOverFile);
+    return false;
+  }
+  status = replace_data_file(own_file, contents);
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, own_file);
+    return false;
+  }
+  status = write_pilot(visit.current_slot, visit.current_pilot);
+  std::error_code ignored;
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, kPlayersFile);
+    std::filesystem::remove(own_file, ignored);
+    return false;
+  }
+  const std::filesystem::path own_path = std::filesystem::absolute(own_file, ignored);
+  setenv(kHandOverVariable, own_path.c_str(), 1);
+  door_run_command(command_line);
+  unsetenv(kHandOverVariable);
+  std::filesystem::remove(own_file, ignored);
+
+  PlayerRecord reloaded;
+  status = read_pilot(visit.current_slot, reloaded);
+  if (status == RecordStatus::ok) {
+    visit.current_pilot = reloaded;
+  } else {
+    // The record in memory is the one saved before the run; it goes out
+    // again at the next prompt.
+    report_file_trouble(status, kPlayersFile);
+  }
+  return true;
+}

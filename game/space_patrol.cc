@@ -8,6 +8,7 @@
 #include "game/mission_completion.h"
 #include "game/patrol_rules.h"
 #include "game/printer.h"
+#include "game/scotty.h"
 #include "game/side_location.h"
 #include "game/space_fight.h"
 #include "game/visit.h"
@@ -174,10 +175,13 @@ void burn_fuel_crystal(Trip& trip) {
 }
 
 void visit_scotty(Trip& trip) {
-  // Scotty's garage joins here when it is built; until then the trip goes on
-  // as it was.
-  (void)trip;
-  print_coded("\n^JScotty's garage is closed for now. Fly back another time.\n");
+  print_coded(
+      "\n^JYou return to the Rebel Camp and fly straight to Scotty's to have your\nshields "
+      "repaired.");
+  zap_key();
+  scotty();
+  print_coded("\n^JYou blast out of Scotty's garage and head back to space.\n");
+  trip = start_trip(visit.config);
 }
 
 // The hidden F. True when the boss fought, which ends the patrol.

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "console/console.h"
-#include "editor/editor_shell.h"
+#include "editor/page_frame.h"
 #include "records/record_files.h"
 
 namespace {

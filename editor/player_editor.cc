@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "console/console.h"
-#include "editor/editor_shell.h"
+#include "editor/page_frame.h"
 #include "records/held_sums.h"
 #include "records/record_files.h"
 

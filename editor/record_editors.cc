@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "console/console.h"
-#include "editor/editor_shell.h"
+#include "editor/page_frame.h"
 #include "records/held_sums.h"
 #include "records/record_files.h"
 

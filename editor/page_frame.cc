@@ -40,6 +40,19 @@ void show_record_problem(RecordStatus status, const char* file_name, const char*
     case RecordStatus::busy:
       print_colored("^EH is in use by another node.  Nothing was changed; try again.");
       break;
+    case RecordStatus::denied:
+      print_colored("^EH may not be opened (no permission, or a read-only disk).");
+      break;
+    case RecordStatus::not_regular:
+      print_colored("^EH is not a plain file (a directory, a device or a pipe?).");
+      break;
+    case RecordStatus::too_large:
+      print_colored("^EH is larger than any real one could be (damaged?).");
+      break;
+    case RecordStatus::damaged:
+      print_colored(
+          "^EH holds pilots beyond the count in its header (damaged).  Nothing was changed.");
+      break;
     case RecordStatus::full:
       print_colored("^EH already holds as many records as the game supports.");
       break;

@@ -25,6 +25,26 @@ void report_file_trouble(RecordStatus status, const std::string& file_name) {
           "\n^EThe file ^P%s ^Ecould not be read or written. Please tell your SYSOP.\n",
           file_name.c_str());
       return;
+    case RecordStatus::denied:
+      print_coded_format(
+          "\n^EThe file ^P%s ^Emay not be opened (no permission, or a read-only disk). Please tell "
+          "your SYSOP.\n",
+          file_name.c_str());
+      return;
+    case RecordStatus::not_regular:
+      print_coded_format("\n^EThe file ^P%s ^Eis not a plain file. Please tell your SYSOP.\n",
+                         file_name.c_str());
+      return;
+    case RecordStatus::too_large:
+      print_coded_format("\n^EThe file ^P%s ^Eis too large to be read. Please tell your SYSOP.\n",
+                         file_name.c_str());
+      return;
+    case RecordStatus::damaged:
+      print_coded_format(
+          "\n^EThe file ^P%s ^Eis damaged (it counts fewer pilots than it holds). Please tell your "
+          "SYSOP.\n",
+          file_name.c_str());
+      return;
     case RecordStatus::full:
       print_coded("\n^EThe pilot roster is full.\n");
       return;

@@ -22,13 +22,16 @@ bool check_data_files() {
   bool all_there = true;
   for (const char* name : kDataFiles) {
     LockedFile file;
+    const RecordStatus status = file.open(name, O_RDONLY, LockMode::shared);
     // A file another node is writing at this moment is there all the same.
-    RecordStatus status =
-        file_exists(name) ? file.open(name, O_RDONLY, LockMode::shared) : RecordStatus::missing;
-    if (status != RecordStatus::ok && status != RecordStatus::busy) {
+    if (status == RecordStatus::missing) {
       print_coded("^EFile ^P");
       print_coded(name);
       print_coded(" ^Eis missing.\n");
+    } else if (status != RecordStatus::ok && status != RecordStatus::busy) {
+      report_file_trouble(status, name);
+    }
+    if (status != RecordStatus::ok && status != RecordStatus::busy) {
       all_there = false;
     }
   }

@@ -67,6 +67,24 @@ RecordStatus write_fully(int fd, const uint8_t* data, size_t size, int64_t offse
   return RecordStatus::ok;
 }
 
+RecordStatus status_of_open_error(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return RecordStatus::missing;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return RecordStatus::denied;
+    case EISDIR:
+    case ENXIO:  // a pipe without a reader, a device without its hardware
+    case ENODEV:
+      return RecordStatus::not_regular;
+    default:
+      return RecordStatus::io_error;
+  }
+}
+
 }  // namespace
 
 void set_lock_wait_milliseconds(int milliseconds) {
@@ -75,12 +93,27 @@ void set_lock_wait_milliseconds(int milliseconds) {
 
 RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode) {
   close();
+  // Non-blocking, so a pipe put in a file's place cannot hold the open up;
+  // only regular files are used.
   int fd;
   do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
-    return RecordStatus::missing;
+    return status_of_open_error(errno);
+  }
+  struct stat opened;
+  RecordStatus usable = RecordStatus::ok;
+  if (fstat(fd, &opened) != 0) {
+    usable = RecordStatus::io_error;
+  } else if (!S_ISREG(opened.st_mode)) {
+    usable = RecordStatus::not_regular;
+  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    usable = RecordStatus::io_error;
+  }
+  if (usable != RecordStatus::ok) {
+    ::close(fd);
+    return usable;
   }
   const RecordStatus locked = lock_with_wait(fd, mode);
   if (locked != RecordStatus::ok) {
@@ -141,9 +174,16 @@ RecordStatus LockedFile::read_at(int64_t offset, uint8_t* data, size_t size) con
   return RecordStatus::ok;
 }
 
-RecordStatus LockedFile::read_all(std::string& contents) const {
+RecordStatus LockedFile::read_all(std::string& contents, int64_t most_bytes) const {
   if (fd_ < 0) {
     return RecordStatus::io_error;
+  }
+  int64_t size = 0;
+  if (this->size(size) != RecordStatus::ok) {
+    return RecordStatus::io_error;
+  }
+  if (size > most_bytes) {
+    return RecordStatus::too_large;
   }
   std::string text;
   char buffer[8192];
@@ -161,6 +201,9 @@ RecordStatus LockedFile::read_all(std::string& contents) const {
     }
     text.append(buffer, static_cast<size_t>(got));
     offset += got;
+    if (offset > most_bytes) {
+      return RecordStatus::too_large;  // grew while we read
+    }
   }
   contents = std::move(text);
   return RecordStatus::ok;
@@ -205,7 +248,7 @@ RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t s
     fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   }
   if (fd < 0) {
-    return errno == ENOENT ? RecordStatus::missing : RecordStatus::io_error;
+    return status_of_open_error(errno);
   }
   struct stat old_file;
   if (::stat(name.c_str(), &old_file) == 0) {

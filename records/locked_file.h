@@ -30,8 +30,11 @@ class LockedFile {
   LockedFile& operator=(const LockedFile&) = delete;
 
   // `flags` are those of open(2) (O_RDONLY, O_RDWR, O_WRONLY | O_APPEND, with
-  // or without O_CREAT). `missing` when the file cannot be opened, `busy`
-  // when the lock cannot be had in time; the file is closed again then.
+  // or without O_CREAT). Only a regular file is opened (a link to one is
+  // followed): anything else gives not_regular, and a pipe in a file's place
+  // never holds the open up. `missing` when there is no such file, `denied`
+  // without permission or on a read-only disk, `busy` when the lock cannot be
+  // had in time; the file is closed again then.
   RecordStatus open(const std::string& name, int flags, LockMode mode);
   // Closing releases the lock.
   void close();
@@ -41,7 +44,8 @@ class LockedFile {
   // Exactly `size` bytes at `offset`, or short_file when the file ends first;
   // `data` is untouched unless the result is ok.
   RecordStatus read_at(int64_t offset, uint8_t* data, size_t size) const;
-  RecordStatus read_all(std::string& contents) const;
+  // The whole file, or too_large when it holds more than `most_bytes`.
+  RecordStatus read_all(std::string& contents, int64_t most_bytes) const;
   RecordStatus write_at(int64_t offset, const uint8_t* data, size_t size) const;
   // One write() at the end of a file opened with O_APPEND; a short write
   // (a full disk) is continued, then reported.

@@ -40,7 +40,7 @@ RecordStatus open_named_file(LockedFile& file, const std::string& name, int flag
 
 RecordStatus read_locked_text(const LockedFile& file, std::string& contents) {
   std::string raw;
-  const RecordStatus read = file.read_all(raw);
+  const RecordStatus read = file.read_all(raw, kMostTextFileBytes);
   if (read != RecordStatus::ok) {
     return read;
   }

@@ -5,14 +5,22 @@
 // temporary file in the same directory that is renamed over the old one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "records/record_status.h"
 
+// The most a text file of the game may hold: far more than a day's news or
+// a sysop's help file ever reaches, and a bound on what a damaged file or
+// one in the wrong place can make a node read into memory.
+constexpr int64_t kMostTextFileBytes = 8 * 1024 * 1024;
+
 // Reads a whole text file under a shared lock, CR dropped, cut at Ctrl-Z.
-// `missing` when the file cannot be opened.
+// Only a regular file is read (not_regular otherwise), and only up to
+// kMostTextFileBytes (too_large beyond); `missing` when there is no such
+// file, `denied` when it may not be opened; `contents` is untouched then.
 RecordStatus read_text_file(const std::string& name, std::string& contents);
 
 // Line-by-line reading with the semantics of a C fgets(buffer, size): each

@@ -2,9 +2,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 #include "records/locked_file.h"
 #include "records/test_directory.h"
@@ -211,6 +215,86 @@ TEST_F(TextFilesTest, AnAppendWaitingThroughAReplacementLandsInTheNewFile) {
   ASSERT_TRUE(WIFEXITED(wait_status));
   EXPECT_EQ(WEXITSTATUS(wait_status), 0);
   EXPECT_EQ(file_bytes("today.dat"), bytes_of("fresh\r\nlate entry"));
+}
+
+// Runs `body` in a child process and gives its exit code (or -1), so a test
+// can change what belongs to the whole process: its user, its limits.
+int in_child(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child < 0) {
+    return -1;
+  }
+  if (child == 0) {
+    _exit(body());
+  }
+  int wait_status = 0;
+  if (waitpid(child, &wait_status, 0) != child || !WIFEXITED(wait_status)) {
+    return -1;
+  }
+  return WEXITSTATUS(wait_status);
+}
+
+TEST_F(TextFilesTest, OnlyRegularFilesAreReadAndNothingElseHoldsTheReaderUp) {
+  ASSERT_EQ(mkfifo("instruct.doc", 0644), 0);  // no writer: opening it would wait forever
+  ASSERT_EQ(mkdir("menu.dat", 0755), 0);
+  ASSERT_EQ(symlink("/dev/zero", "door.sys"), 0);
+  ASSERT_EQ(symlink("/dev/null", "voidrake.ans"), 0);
+  write_bytes("real.dat", bytes_of("text"));
+  ASSERT_EQ(symlink("real.dat", "linked.dat"), 0);
+  for (const char* name : {"instruct.doc", "menu.dat", "door.sys", "voidrake.ans"}) {
+    std::string contents = "untouched";
+    EXPECT_EQ(read_text_file(name, contents), RecordStatus::not_regular) << name;
+    EXPECT_EQ(contents, "untouched") << name;
+    EXPECT_EQ(append_text_file(name, "x"), RecordStatus::not_regular) << name;
+  }
+  std::string contents;
+  EXPECT_EQ(read_text_file("linked.dat", contents), RecordStatus::ok);
+  EXPECT_EQ(contents, "text");
+}
+
+TEST_F(TextFilesTest, AFileLargerThanAnyRealOneIsRefused) {
+  // Sparse files: the sizes cost no disk.
+  for (const auto& [size, expected] :
+       {std::pair{kMostTextFileBytes, RecordStatus::ok},
+        std::pair{kMostTextFileBytes + 1, RecordStatus::too_large}}) {
+    const int fd = open("today.dat", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, size), 0);
+    close(fd);
+    std::string contents = "untouched";
+    EXPECT_EQ(read_text_file("today.dat", contents), expected) << size;
+    EXPECT_EQ(contents.size(), expected == RecordStatus::ok ? size_t{kMostTextFileBytes} : 9u);
+  }
+}
+
+// Lack of permission is told apart from a missing file. Root may open
+// anything, so the child gives up root first where it has it.
+TEST_F(TextFilesTest, AFileThatMayNotBeOpenedIsDeniedNotMissing) {
+  write_bytes("menu.dat", bytes_of("text"));
+  const int code = in_child([] {
+    if (geteuid() == 0) {
+      if (setgid(65534) != 0 || setuid(65534) != 0) {
+        return 10;
+      }
+    } else if (chmod(".", 0) != 0) {
+      return 11;
+    }
+    // The test directory is now closed to this process.
+    std::string contents;
+    if (read_text_file("menu.dat", contents) != RecordStatus::denied) {
+      return 1;
+    }
+    if (append_text_file("menu.dat", "x") != RecordStatus::denied) {
+      return 2;
+    }
+    if (rewrite_text_file("menu.dat", "x") != RecordStatus::denied) {
+      return 3;
+    }
+    return 0;
+  });
+  chmod(directory_.path().c_str(), 0700);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(file_bytes("menu.dat"), bytes_of("text"));
 }
 
 }  // namespace

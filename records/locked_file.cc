@@ -217,10 +217,18 @@ RecordStatus LockedFile::write_at(int64_t offset, const uint8_t* data, size_t si
 }
 
 RecordStatus LockedFile::append(const uint8_t* data, size_t size) const {
-  if (fd_ < 0) {
+  int64_t begin = 0;
+  if (fd_ < 0 || this->size(begin) != RecordStatus::ok) {
     return RecordStatus::io_error;
   }
-  return write_fully(fd_, data, size, 0, true);
+  const RecordStatus written = write_fully(fd_, data, size, 0, true);
+  if (written != RecordStatus::ok) {
+    // Shrinking takes no space, so this works on a full disk too.
+    if (ftruncate(fd_, static_cast<off_t>(begin)) != 0) {
+      return RecordStatus::io_error;
+    }
+  }
+  return written;
 }
 
 RecordStatus LockedFile::truncate(int64_t size) const {

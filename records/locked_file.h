@@ -47,8 +47,10 @@ class LockedFile {
   // The whole file, or too_large when it holds more than `most_bytes`.
   RecordStatus read_all(std::string& contents, int64_t most_bytes) const;
   RecordStatus write_at(int64_t offset, const uint8_t* data, size_t size) const;
-  // One write() at the end of a file opened with O_APPEND; a short write
-  // (a full disk) is continued, then reported.
+  // Writes at the end of a file opened with O_APPEND (and locked exclusive,
+  // so no other node appends meanwhile). A write that cannot be done whole
+  // (a full disk) is cut back to where it began, so the file never ends in
+  // a torn entry, and reported.
   RecordStatus append(const uint8_t* data, size_t size) const;
   RecordStatus truncate(int64_t size) const;
   // True while `name` still names the open file. A file replaced by rename

@@ -297,4 +297,23 @@ TEST_F(TextFilesTest, AFileThatMayNotBeOpenedIsDeniedNotMissing) {
   EXPECT_EQ(file_bytes("menu.dat"), bytes_of("text"));
 }
 
+// A file size limit stands in for a full disk: the write stops part way.
+TEST_F(TextFilesTest, AnAppendThatCannotBeWrittenWholeLeavesNoTornEntry) {
+  write_bytes("today.dat", bytes_of("\r\nold entry"));  // 11 bytes
+  const int code = in_child([] {
+    signal(SIGXFSZ, SIG_IGN);  // the write then fails instead of ending us
+    const rlimit limit{16, 16};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      return 10;
+    }
+    if (append_text_file("today.dat", "\nRescued from space: Vet05") != RecordStatus::io_error) {
+      return 1;
+    }
+    // What fits is still written whole.
+    return append_text_file("today.dat", "\nok") == RecordStatus::ok ? 0 : 2;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(file_bytes("today.dat"), bytes_of("\r\nold entry\r\nok"));
+}
+
 }  // namespace

@@ -1,0 +1,218 @@
+// The side game's setup tool on a terminal: the creation dialogue, the
+// configuration page with its path and jackpot rules and what S and Q leave
+// in oddcfg.dat, and the Game Room entry that install and uninstall write
+// into a games.dat kept in another directory.
+#include <string>
+#include <string_view>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+
+constexpr const char* kMenuPrompt = "(C,I,U,Q)=>";
+
+// oddcfg.dat by hand: two 130-byte texts ended by zero bytes, then the
+// jackpot, little-endian.
+std::string config_bytes(std::string_view games_dat, std::string_view batch, uint32_t jackpot) {
+  std::string bytes(games_dat);
+  bytes.resize(130, '\0');
+  bytes += batch;
+  bytes.resize(260, '\0');
+  for (int i = 0; i < 4; ++i) {
+    bytes += static_cast<char>((jackpot >> (8 * i)) & 0xff);
+  }
+  return bytes;
+}
+
+// `count` entries "Game N" / "game_N.sh", CR LF line ends.
+std::string entries(int first, int last) {
+  std::string text;
+  for (int n = first; n <= last; ++n) {
+    text += "Game " + std::to_string(n) + "\r\ngame_" + std::to_string(n) + ".sh\r\n";
+  }
+  return text;
+}
+
+constexpr const char* kSideGameEntry = "Oddsnap\r\nguess.bat\r\n";
+
+class OddsetupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (session::oddsetup_path().empty()) {
+      GTEST_SKIP() << "oddsetup is not part of this build";
+    }
+  }
+  bool start() { return s_.start(game_.path(), {session::oddsetup_path()}); }
+  bool quit() {
+    if (!s_.expect_screen(kMenuPrompt)) {
+      return false;
+    }
+    s_.type("Q");
+    return s_.wait_exit() == std::optional<int>(0);
+  }
+  GameDirectory game_;
+  Session s_;
+};
+
+TEST_F(OddsetupTest, CreationRefusedWritesNothing) {
+  ASSERT_TRUE(game_.create_empty());
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen("*******WARNING*******"));
+  ASSERT_TRUE(s_.expect_screen("File oddcfg.dat does not exist!"));
+  ASSERT_TRUE(s_.expect_screen("Would you like to create it (y/n)?"));
+  s_.type("xN");
+  ASSERT_TRUE(s_.expect_screen("Sorry, but you can not use this editor or play Oddsnap"));
+  ASSERT_TRUE(s_.expect_screen("without the file oddcfg.dat"));
+  ASSERT_TRUE(s_.expect_screen("Oh well, maybe next time."));
+  s_.type(" ");
+  EXPECT_EQ(s_.wait_exit(), std::optional<int>(0));
+  EXPECT_TRUE(game_.snapshot().empty());
+}
+
+TEST_F(OddsetupTest, CreationWritesTheNewRecord) {
+  ASSERT_TRUE(game_.create_empty());
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen("Would you like to create it (y/n)?"));
+  s_.type("y");
+  ASSERT_TRUE(s_.expect_screen("File oddcfg.dat now exists.  You can now edit the file"));
+  // A blank for each path, the jackpot 5000 (88 13 00 00).
+  EXPECT_EQ(game_.read_file("oddcfg.dat"), config_bytes(" ", " ", 5000));
+  s_.type(" ");
+  ASSERT_TRUE(s_.expect_screen("Main Menu"));
+  EXPECT_TRUE(quit());
+}
+
+TEST_F(OddsetupTest, ConfigurationPageStoresPathsAndJackpotByItsRules) {
+  ASSERT_TRUE(game_.create_empty());
+  ASSERT_TRUE(
+      game_.write_file("oddcfg.dat", config_bytes("/old/games.dat", "/old/guess.bat", 7777)));
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen(kMenuPrompt));
+  s_.type("C");
+  // The page is drawn from the top, so its last value is the one to wait for.
+  ASSERT_TRUE(s_.expect_screen("7777"));
+  EXPECT_EQ(s_.screen().line(0), " 1. Path To Voidrake!     :");
+  EXPECT_EQ(s_.screen().line(1), "/old/games.dat");
+  EXPECT_EQ(s_.screen().line(4), "/old/guess.bat");
+  EXPECT_EQ(s_.screen().line(7), "7777");
+
+  // A path with "\" is stored with "/" and the file's name appended; an
+  // empty one is just the name; a jackpot below 5,000 becomes 5000.
+  s_.type("E1\r");
+  ASSERT_TRUE(s_.expect_screen("Enter the path to Voidrake!."));
+  s_.type("C:\\BBS\\GAMES.DAT\r");
+  ASSERT_TRUE(s_.expect_screen("C:/BBS/GAMES.DAT/games.dat"));
+  s_.type("E2\r");
+  ASSERT_TRUE(s_.expect_screen("Enter the path to Oddsnap."));
+  s_.type("\r");
+  s_.type("E3\r");
+  ASSERT_TRUE(s_.expect_screen("Enter amount for the jackpot (5,000 - 2,000,000,000)."));
+  s_.type("4999\r");
+  ASSERT_TRUE(s_.expect_screen("5000"));
+  EXPECT_EQ(s_.screen().line(4), "/guess.bat");
+  s_.type("S");
+  s_.type("E3\r");
+  ASSERT_TRUE(s_.expect_screen("Enter amount for the jackpot"));
+  s_.type("2000000000\r");
+  ASSERT_TRUE(s_.expect_screen("2000000000"));
+  // Q without S drops the last change.
+  s_.type("Q");
+  ASSERT_TRUE(s_.expect_screen(kMenuPrompt));
+  EXPECT_EQ(game_.read_file("oddcfg.dat"),
+            config_bytes("C:/BBS/GAMES.DAT/games.dat", "/guess.bat", 5000));
+  s_.type("C");
+  ASSERT_TRUE(s_.expect_screen("5000"));
+  EXPECT_EQ(s_.screen().line(7), "5000");
+
+  // The edges: 2,000,000,000 is taken, ten nines are not; a path too long
+  // to hold with "/games.dat" keeps the old one.
+  s_.type("E3\r");
+  ASSERT_TRUE(s_.expect_screen("Enter amount for the jackpot"));
+  s_.type("2000000000\r");
+  ASSERT_TRUE(s_.expect_screen("2000000000"));
+  s_.type("S");
+  s_.type("E1\r");
+  ASSERT_TRUE(s_.expect_screen("Enter the path to Voidrake!."));
+  s_.type(std::string(125, 'x') + "\r");
+  ASSERT_TRUE(s_.expect_screen("That path is too long to hold with /games.dat"));
+  s_.type(" ");
+  ASSERT_TRUE(s_.expect_screen("C:/BBS/GAMES.DAT/games.dat"));
+  EXPECT_EQ(s_.screen().line(1), "C:/BBS/GAMES.DAT/games.dat");
+  s_.type("S");
+  s_.type("E3\r");
+  ASSERT_TRUE(s_.expect_screen("Enter amount for the jackpot"));
+  s_.type("9999999999\r");
+  ASSERT_TRUE(s_.expect_screen(" 3. Jackpot                  :"));
+  ASSERT_TRUE(s_.expect_screen("5000"));
+  s_.type("Q");
+  ASSERT_TRUE(quit());
+  EXPECT_EQ(game_.read_file("oddcfg.dat"),
+            config_bytes("C:/BBS/GAMES.DAT/games.dat", "/guess.bat", 2000000000));
+}
+
+TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
+  struct Case {
+    const char* what;
+    char key;             // I or U
+    const char* before;   // nullptr: no games.dat
+    const char* message;  // on the screen afterwards
+    std::string after;    // games.dat afterwards
+  };
+  const std::string eight = entries(1, 8);
+  const std::string nine_with_side_game = entries(1, 2) + kSideGameEntry + entries(4, 9);
+  const std::string twice = entries(1, 1) + kSideGameEntry + entries(2, 3) +
+                            "Oddsnap Deluxe\r\nguess.bat\r\n" + entries(4, 4);
+  const Case cases[] = {
+      {"8 entries take a 9th", 'I', eight.c_str(), "Installing Oddsnap to GAMES.DAT...Done!",
+       eight + kSideGameEntry},
+      {"9 entries are full", 'I', nine_with_side_game.c_str(),
+       "GAMES.DAT is full! You need to uninstall a game to install this one!", nine_with_side_game},
+      {"an empty file", 'I', "", "Installing Oddsnap to GAMES.DAT...Done!", kSideGameEntry},
+      {"already there", 'I', kSideGameEntry, "Oddsnap is already installed to GAMES.DAT!",
+       kSideGameEntry},
+      {"a last line without its end", 'I', "Game 1\r\ngame_1.sh",
+       "Installing Oddsnap to GAMES.DAT...Done!", entries(1, 1) + kSideGameEntry},
+      {"install without a file", 'I', nullptr, "Cannot find file GAMES.DAT! Check the path.", ""},
+      {"both entries go", 'U', twice.c_str(), "Oddsnap has been removed from GAMES.DAT.",
+       entries(1, 4)},
+      {"nothing to remove", 'U', eight.c_str(), "Oddsnap was not installed to GAMES.DAT!", eight},
+      {"uninstall without a file", 'U', nullptr, "Cannot find file GAMES.DAT! Check the path.", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDirectory game;
+    ASSERT_TRUE(game.create_empty());
+    ASSERT_TRUE(
+        game.write_file("oddcfg.dat", config_bytes(game.file_path("bbs\\games.dat"), " ", 5000)));
+    const std::string elsewhere = game.file_path("bbs");
+    ASSERT_EQ(system(("mkdir " + elsewhere).c_str()), 0);
+    if (c.before != nullptr) {
+      ASSERT_TRUE(game.write_file("bbs/games.dat", c.before));
+    }
+    const auto config_before = game.read_file("oddcfg.dat");
+    Session s;
+    ASSERT_TRUE(s.start(game.path(), {session::oddsetup_path()}));
+    ASSERT_TRUE(s.expect_screen(kMenuPrompt));
+    s.type(std::string(1, c.key));
+    ASSERT_TRUE(s.expect_screen(c.message));
+    ASSERT_TRUE(s.expect_screen("(Press a Key)"));
+    s.type(" ");
+    ASSERT_TRUE(s.expect_screen(kMenuPrompt));
+    s.type("Q");
+    EXPECT_EQ(s.wait_exit(), std::optional<int>(0));
+
+    EXPECT_EQ(game.has_file("bbs/games.dat"), c.before != nullptr);
+    EXPECT_EQ(game.read_file("bbs/games.dat"), c.after);
+    // Nothing was left in the tool's own directory but oddcfg.dat, unchanged.
+    const auto files = game.snapshot();
+    EXPECT_EQ(files.size(), 1u);
+    EXPECT_EQ(game.read_file("oddcfg.dat"), config_before);
+  }
+}
+
+}  // namespace

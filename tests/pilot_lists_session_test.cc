@@ -2,7 +2,6 @@
 // a roster of 46 slots: 45 pilots (an NPC and an alias in colours among
 // them) and one freed slot.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,11 +10,10 @@
 
 namespace {
 
+using session::expect_prompt;
 using session::GameDirectory;
 using session::Session;
-using session::SessionOptions;
 
-constexpr const char* kMonday = "2026-12-22 10:00:00";
 constexpr int kSlots = 46;
 
 std::string pilot_name(int slot) {
@@ -34,7 +32,7 @@ std::vector<PlayerRecord> roster() {
     pilot.alias = pilot_name(slot);
     pilot.level = 1;
     pilot.experience = slot * 10;
-    pilot.last_on = {2026, 12, 22};
+    pilot.last_on = session::kMondayDate;
     pilots.push_back(pilot);
   }
   pilots[0].bbs_name = "Jane Pilot";
@@ -54,29 +52,6 @@ std::vector<PlayerRecord> roster() {
   pilots[4].wins = 1;
   pilots[1].losses = 3;
   return pilots;
-}
-
-bool make_game_with(GameDirectory& game, const std::vector<PlayerRecord>& pilots) {
-  if (!game.create()) {
-    ADD_FAILURE() << game.error();
-    return false;
-  }
-  std::optional<GameConfig> config = game.read_config();
-  if (!config) {
-    return false;
-  }
-  config->last_maintenance = {2026, 12, 22};
-  PlayerRecord header = blank_pilot();
-  header.accuracy = static_cast<int16_t>(pilots.size());  // pilot_count
-  if (!game.write_config(*config) || !game.write_pilot(0, header)) {
-    return false;
-  }
-  for (size_t i = 0; i < pilots.size(); ++i) {
-    if (!game.write_pilot(static_cast<int>(i) + 1, pilots[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // A Pilot List line as shown, colour codes gone: gender, the name in 22
@@ -111,23 +86,15 @@ class PilotListsSessionTest : public ::testing::Test {
 
 TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   GameDirectory game;
-  ASSERT_TRUE(make_game_with(game, roster()));
+  ASSERT_TRUE(session::make_game(game, roster()));
   const std::string players_before = game.read_file("players.dat");
   Session s;
-  SessionOptions options;
-  options.faketime = kMonday;
-  ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
-  ASSERT_TRUE(s.expect("Please enter your name: "));
-  s.type_line("Jane Pilot");
-  ASSERT_TRUE(s.expect("ANSI Enabled!"));
-  ASSERT_TRUE(s.expect("Zap a Key"));
-  s.type(" ");
-  ASSERT_TRUE(s.expect("Press A Key"));
-  s.type(" ");
+  ASSERT_TRUE(session::start_local_game(s, game));
+  ASSERT_TRUE(session::log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
 
   s.type("P");
   ASSERT_TRUE(s.expect(
@@ -150,39 +117,36 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   ASSERT_TRUE(s.expect(list_line("Ace", 10, "ON").replace(1, 1, "F") + "\n\nZap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
 
   s.type("E");
-  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("O");
   ASSERT_TRUE(s.expect("     Pilots On-Line List\nNAME                  FIGHTER    LEVEL\n" +
                        std::string(79, '~') + "\nAce" + std::string(19, ' ') + "Dual-Gun     1\n" +
                        pilot_name(4) + std::string(15, ' ') + "Dual-Gun     1\n\nZap a Key, Ace"));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("A");
   ASSERT_TRUE(s.expect("     Completed List\nNAME                  FIGHTER    COMPLETED\n" +
                        std::string(42, '~') + "\n" + pilot_name(3) + std::string(15, ' ') +
                        "Dual-Gun      D   \n\nZap a Key, Ace"));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("T");
   ASSERT_TRUE(s.expect("   Top Aces\n\nName                          Wins\n" +
                        std::string(20, '~') + std::string(10, ' ') + "~~~~\n" + pilot_name(30) +
                        std::string(22, ' ') + "  7\n" + pilot_name(31) + std::string(22, ' ') +
                        "  5\n" + pilot_name(5) + std::string(23, ' ') + "  1\n\nZap a Key, Ace"));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("B");
   ASSERT_TRUE(s.expect("   Born Losers\n\nName                          Losses\n" +
                        std::string(20, '~') + std::string(10, ' ') + "~~~~~~\n" + pilot_name(2) +
                        std::string(23, ' ') + "  3\n\nZap a Key, Ace"));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Pick one Ace =>"));
-  s.type("Q");
-  ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
-  s.type("Y");
-  ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
   EXPECT_EQ(s.wait_exit(), 0);
   // Reading the lists wrote nothing but the caller's own slot.
   const std::string players = game.read_file("players.dat");

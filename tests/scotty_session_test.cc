@@ -10,13 +10,11 @@
 
 namespace {
 
+using session::expect_prompt;
 using session::GameDirectory;
 using session::Session;
-using session::SessionOptions;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr const char* kMonday = "2026-12-22 10:00:00";
 
 int16_t le16(const std::string& bytes, size_t offset) {
   return static_cast<int16_t>(static_cast<uint8_t>(bytes[offset]) |
@@ -31,31 +29,12 @@ int32_t le32(const std::string& bytes, size_t offset) {
   return static_cast<int32_t>(value);
 }
 
-// A game whose day's maintenance already ran today, with `pilot` in slot 1.
-bool make_game_with(GameDirectory& game, const PlayerRecord& pilot) {
-  if (!game.create()) {
-    ADD_FAILURE() << game.error();
-    return false;
-  }
-  std::optional<GameConfig> config = game.read_config();
-  if (!config) {
-    return false;
-  }
-  config->last_maintenance = {2026, 12, 22};
-  return game.write_config(*config) && game.write_pilot(1, pilot);
-}
-
 // Jane Pilot's "Ace", who has been on today, with values that tell the
 // fields of the record apart.
 PlayerRecord ace() {
-  PlayerRecord pilot = blank_pilot();
-  pilot.bbs_name = "Jane Pilot";
-  pilot.alias = "Ace";
+  PlayerRecord pilot = session::jane_as_ace();
   pilot.level = 6;
-  pilot.gender = 1;
   pilot.credits_on_hand = 2000;
-  pilot.player_fights_left = 3;
-  pilot.space_fights_left = 25;
   pilot.shields_max = 100;
   pilot.shields_left = 40;
   pilot.weapon_strength = 31;
@@ -65,53 +44,29 @@ PlayerRecord ace() {
   pilot.torpedo_max = 4;
   pilot.torpedos_left = 3;
   pilot.fuel_crystals = 19;
-  pilot.weapon = 1;
-  pilot.weapon_name = "Laser";
-  pilot.shield = 1;
-  pilot.shield_name = "Shield Level 1";
-  pilot.last_on = {2026, 12, 22};
   return pilot;
 }
 
 // The local logon of a pilot who has been on today, into the Rebel Camp.
 bool enter_camp(Session& s, const GameDirectory& game) {
-  SessionOptions options;
-  options.faketime = kMonday;
-  if (!s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options) ||
-      !s.expect("Please enter your name: ")) {
-    return false;
-  }
-  s.type_line("Jane Pilot");
-  if (!s.expect("ANSI Enabled!") || !s.expect("Zap a Key")) {  // the title picture
+  if (!session::start_local_game(s, game) || !session::log_on_locally(s, "Jane Pilot") ||
+      !s.expect("You have been on today Ace.") || !s.expect("Zap a Key, Ace")) {
     return false;
   }
   s.type(" ");
-  if (!s.expect("Press A Key")) {
-    return false;
-  }
-  s.type(" ");
-  if (!s.expect("You have been on today Ace.") || !s.expect("Zap a Key, Ace")) {
-    return false;
-  }
-  s.type(" ");
-  if (!s.expect("Main Menu (E,P,T,I,Q,?)") || !s.expect("Pick one Ace =>")) {
+  if (!s.expect("Main Menu (E,P,T,I,Q,?)") || !expect_prompt(s, "Ace")) {
     return false;
   }
   s.type("E");
-  return s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") && s.expect("Pick one Ace =>");
+  return s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") && expect_prompt(s, "Ace");
 }
 
 bool prompt(Session& s) {
-  return s.expect("Pick one Ace =>");
+  return expect_prompt(s, "Ace");
 }
 
 bool quit(Session& s) {
-  s.type("Q");
-  if (!s.expect("Do you really want to quit? (y/n)=> ")) {
-    return false;
-  }
-  s.type("Y");
-  return s.expect("Thanks Ace for playing Voidrake 1.0!") && s.wait_exit() == 0;
+  return session::quit_at_prompt(s, "Ace") && s.wait_exit() == 0;
 }
 
 class ScottySessionTest : public ::testing::Test {
@@ -125,7 +80,7 @@ class ScottySessionTest : public ::testing::Test {
 
 TEST_F(ScottySessionTest, RepairsAndBribes) {
   GameDirectory game;
-  ASSERT_TRUE(make_game_with(game, ace()));
+  ASSERT_TRUE(session::make_game(game, {ace()}));
   Session s;
   ASSERT_TRUE(enter_camp(s, game));
 
@@ -205,7 +160,7 @@ TEST_F(ScottySessionTest, BlackmailWithTwentyCrystals) {
   PlayerRecord pilot = ace();
   pilot.fuel_crystals = 20;
   GameDirectory game;
-  ASSERT_TRUE(make_game_with(game, pilot));
+  ASSERT_TRUE(session::make_game(game, {pilot}));
   Session s;
   ASSERT_TRUE(enter_camp(s, game));
   s.type("S");
@@ -244,7 +199,7 @@ TEST_F(ScottySessionTest, SellTheLaserBuyCanonsWithTheExactCost) {
   PlayerRecord pilot = ace();
   pilot.credits_on_hand = 450;  // the Laser's refund of 50 makes 500, the Canons' price
   GameDirectory game;
-  ASSERT_TRUE(make_game_with(game, pilot));
+  ASSERT_TRUE(session::make_game(game, {pilot}));
   Session s;
   ASSERT_TRUE(enter_camp(s, game));
   s.type("S");
@@ -323,7 +278,7 @@ TEST_F(ScottySessionTest, AShieldSoldBelowItsPointsLeavesShieldsNegative) {
   pilot.shields_left = 2;
   pilot.credits_on_hand = 0;
   GameDirectory game;
-  ASSERT_TRUE(make_game_with(game, pilot));
+  ASSERT_TRUE(session::make_game(game, {pilot}));
   Session s;
   ASSERT_TRUE(enter_camp(s, game));
   s.type("S");

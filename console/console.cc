@@ -29,6 +29,13 @@ volatile sig_atomic_t console_running = 0;
 constexpr int kHandledSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM,
                                    SIGABRT, SIGSEGV, SIGBUS,  SIGFPE};
 
+// How a colour combination is drawn.
+struct Look {
+  attr_t attributes = A_NORMAL;
+  short pair = 0;
+  bool blank = false;  // text in its own background colour: drawn as blanks
+};
+
 struct ConsoleWindow {
   WINDOW* window = nullptr;
   int width = kScreenColumns;
@@ -40,10 +47,8 @@ struct ConsoleWindow {
   int row = 0;
   int background = 0;
   int text_color = 7;
-  attr_t code_attributes = A_NORMAL;  // set by codes and set_colors
-  short code_pair = 0;
-  attr_t plain_attributes = A_NORMAL;  // the colours of the last clear
-  short plain_pair = 0;
+  Look code_look;   // set by codes and set_colors
+  Look plain_look;  // the colours of the last clear
 };
 
 ConsoleWindow current;
@@ -110,47 +115,46 @@ void set_up_colors() {
     }
     return;
   }
-  // Eight colours and often only 64 pairs: pair 0 stays light grey on black
-  // (the default), and the pair of that combination holds black on black.
+  // Eight colours and often only 64 pairs (0 to 63). Pair 0 cannot be used
+  // for text: curses draws a character of pair 0 in the colours of its
+  // window's background, so light grey on black would take the colour of
+  // whatever window it is printed in. Pair background * 8 + text colour
+  // serves every combination but black on black, which has no pair: black
+  // text there shows nothing and is drawn as blanks, dark grey is drawn dim.
   assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-  for (int background = 0; background < 8; ++background) {
-    for (int text_color = 0; text_color < 8; ++text_color) {
-      const int index = background * 8 + text_color;
-      if (index == 7 || index >= COLOR_PAIRS) {
-        continue;
-      }
-      init_pair(static_cast<short>(index == 0 ? 7 : index), curses_color(text_color),
-                curses_color(background));
-    }
+  for (int index = 1; index < 64 && index < COLOR_PAIRS; ++index) {
+    init_pair(static_cast<short>(index), curses_color(index % 8), curses_color(index / 8));
   }
 }
 
-void colors_to_attributes(int background, int text_color, attr_t& attributes, short& pair) {
+Look look_of(int background, int text_color) {
   background &= 7;
   text_color &= 15;
-  attributes = A_NORMAL;
-  pair = 0;
+  Look look;
   if (!colors_available) {
     if (text_color >= 8) {
-      attributes |= A_BOLD;
+      look.attributes |= A_BOLD;
     }
     if (background != 0) {
-      attributes |= A_REVERSE;
+      look.attributes |= A_REVERSE;
     }
-    return;
+    return look;
   }
   if (sixteen_colors) {
-    pair = static_cast<short>(1 + background * 16 + text_color);
-    return;
+    look.pair = static_cast<short>(1 + background * 16 + text_color);
+    return look;
   }
-  const int index = background * 8 + (text_color & 7);
-  pair = static_cast<short>(index == 7 ? 0 : (index == 0 ? 7 : index));
-  if (pair >= COLOR_PAIRS) {
-    pair = 0;
-  }
+  int index = background * 8 + (text_color & 7);
   if (text_color >= 8) {
-    attributes |= A_BOLD;
+    look.attributes |= A_BOLD;
   }
+  if (index == 0) {
+    index = 7;  // light grey on black
+    look.blank = text_color == 0;
+    look.attributes = text_color == 0 ? A_NORMAL : A_DIM;
+  }
+  look.pair = static_cast<short>(index < COLOR_PAIRS ? index : 0);
+  return look;
 }
 
 void place_cursor() {
@@ -193,7 +197,7 @@ void advance_for_character() {
   }
 }
 
-void put_character(char character, attr_t attributes, short pair) {
+void put_character(char character, const Look& look) {
   if (current.window == nullptr) {
     return;
   }
@@ -201,8 +205,8 @@ void put_character(char character, attr_t attributes, short pair) {
   const unsigned char code = static_cast<unsigned char>(character);
   // Only plain ASCII reaches the terminal; a stray control or high byte of
   // a record must not move the cursor or start an escape sequence.
-  const chtype shown = (code >= 32 && code <= 126) ? code : '?';
-  wattr_set(current.window, attributes, pair, nullptr);
+  const chtype shown = look.blank ? ' ' : (code >= 32 && code <= 126) ? code : '?';
+  wattr_set(current.window, look.attributes, look.pair, nullptr);
   mvwaddch(current.window, current.row, current.column, shown);
   ++current.column;
   place_cursor();
@@ -211,7 +215,7 @@ void put_character(char character, attr_t attributes, short pair) {
 void apply_colors(int background, int text_color) {
   current.background = background;
   current.text_color = text_color;
-  colors_to_attributes(background, text_color, current.code_attributes, current.code_pair);
+  current.code_look = look_of(background, text_color);
 }
 
 int read_entry(EntryLine& entry) {
@@ -222,12 +226,12 @@ int read_entry(EntryLine& entry) {
       return 0;
     }
     if (step == EntryStep::appended) {
-      put_character(static_cast<char>(key), current.code_attributes, current.code_pair);
+      put_character(static_cast<char>(key), current.code_look);
     } else if (step == EntryStep::erased) {
       if (current.column > 0) {
         --current.column;
       }
-      put_character(' ', current.code_attributes, current.code_pair);
+      put_character(' ', current.code_look);
       --current.column;
       place_cursor();
     }
@@ -334,7 +338,7 @@ void print_colored(std::string_view coded) {
         break;
       case ColoredPiece::text:
         for (const char character : piece.characters) {
-          put_character(character, current.code_attributes, current.code_pair);
+          put_character(character, current.code_look);
         }
         break;
     }
@@ -347,7 +351,7 @@ void print_plain(std::string_view text) {
       new_line();
       place_cursor();
     } else {
-      put_character(character, current.plain_attributes, current.plain_pair);
+      put_character(character, current.plain_look);
     }
   }
 }
@@ -388,9 +392,12 @@ void clear_window() {
   if (current.window == nullptr) {
     return;
   }
-  current.plain_attributes = current.code_attributes;
-  current.plain_pair = current.code_pair;
-  wbkgdset(current.window, ' ' | current.code_attributes | COLOR_PAIR(current.code_pair));
+  current.plain_look = current.code_look;
+  // Curses adds the background's attributes to every character drawn in the
+  // window, so a bold window would make all its text bold: the background
+  // keeps only what its blanks show.
+  wbkgdset(current.window,
+           ' ' | (current.code_look.attributes & ~A_BOLD) | COLOR_PAIR(current.code_look.pair));
   werase(current.window);
   current.column = 0;
   current.row = 0;

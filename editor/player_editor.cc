@@ -257,7 +257,23 @@ void add_pilot(Browser& browser) {
   // may have enlisted pilots since the page was entered, and a stale count
   // would drop their slots from the roster.
   int slot = 0;
-  const RecordStatus status = add_pilot_slot(blank_pilot(), slot);
+  RecordStatus status = add_pilot_slot(blank_pilot(), slot);
+  if (status == RecordStatus::damaged) {
+    // Pilots past the count: the new slot would go over one of them. They
+    // are counted in first, if the sysop agrees, and the slot goes after.
+    open_window(1, 22, 80, 25, 7, 4);
+    print_colored(
+        "^EH players.dat holds pilots past the count in its header (damaged?).#^EH Count them in "
+        "before the new slot, so none is written over (^OHY^EH/^OHN^EH)? ");
+    if (wait_yes_no() == 0) {
+      return;
+    }
+    int counted = 0;
+    status = count_uncounted_pilots(counted);
+    if (status == RecordStatus::ok) {
+      status = add_pilot_slot(blank_pilot(), slot);
+    }
+  }
   if (status == RecordStatus::full) {
     open_window(1, 22, 80, 25, 7, 4);
     print_colored(

@@ -79,6 +79,41 @@ RecordStatus read_header(const LockedFile& file, PlayerBytes& header, int& pilot
   return RecordStatus::ok;
 }
 
+// The last slot past `pilot_count` that holds a pilot, or pilot_count when
+// none does. A free slot or a record of zeros (a reset's spare slots, a
+// crash's leftover) holds none.
+RecordStatus last_live_slot(const LockedFile& file, int pilot_count, int& last) {
+  int64_t size = 0;
+  const RecordStatus sized = file.size(size);
+  if (sized != RecordStatus::ok) {
+    return sized;
+  }
+  const int slots = static_cast<int>(std::min<int64_t>(kMaxPilots, size / kPlayerRecordSize - 1));
+  last = pilot_count;
+  for (int slot = pilot_count + 1; slot <= slots; ++slot) {
+    PlayerBytes bytes;
+    const RecordStatus read =
+        file.read_at(record_offset(slot, kPlayerRecordSize), bytes.data(), bytes.size());
+    if (read != RecordStatus::ok) {
+      return read;
+    }
+    const PlayerRecord record = decode_player(bytes);
+    if (!record.bbs_name.empty() && !is_free_slot(record)) {
+      last = slot;
+    }
+  }
+  return RecordStatus::ok;
+}
+
+RecordStatus refuse_uncounted_pilots(const LockedFile& file, int pilot_count) {
+  int last = 0;
+  const RecordStatus status = last_live_slot(file, pilot_count, last);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  return last > pilot_count ? RecordStatus::damaged : RecordStatus::ok;
+}
+
 RecordStatus read_slots(const LockedFile& file, int pilot_count,
                         std::vector<PlayerRecord>& pilots) {
   std::vector<uint8_t> bytes(static_cast<size_t>(pilot_count) * kPlayerRecordSize);
@@ -205,6 +240,9 @@ RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slo
   }
   std::vector<PlayerRecord> pilots;
   status = read_slots(file, count, pilots);
+  if (status == RecordStatus::ok) {
+    status = refuse_uncounted_pilots(file, count);
+  }
   if (status != RecordStatus::ok) {
     return status;
   }
@@ -253,11 +291,43 @@ RecordStatus add_pilot_slot(const PlayerRecord& pilot, int& slot) {
   if (count >= kMaxPilots) {
     return RecordStatus::full;
   }
+  status = refuse_uncounted_pilots(file, count);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
   status = store_in_slot(file, header, pilot, count + 1, true);
   if (status == RecordStatus::ok) {
     slot = count + 1;
   }
   return status;
+}
+
+RecordStatus count_uncounted_pilots(int& pilot_count) {
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  PlayerBytes header;
+  int count = 0;
+  RecordStatus status = read_header(file, header, count);
+  int last = 0;
+  if (status == RecordStatus::ok) {
+    status = last_live_slot(file, count, last);
+  }
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  if (last > count) {
+    header[kPilotCountOffset] = static_cast<uint8_t>(last & 0xFF);
+    header[kPilotCountOffset + 1] = static_cast<uint8_t>(last >> 8);
+    status = file.write_at(0, header.data(), header.size());
+    if (status != RecordStatus::ok) {
+      return status;
+    }
+  }
+  pilot_count = last;
+  return RecordStatus::ok;
 }
 
 RecordStatus read_enemy(int number, EnemyRecord& into) {

@@ -65,6 +65,14 @@ RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slo
 // node enlists at the same moment keeps its own slot. full at 200 slots.
 RecordStatus add_pilot_slot(const PlayerRecord& pilot, int& slot);
 
+// Both give damaged, and write nothing, when a slot past the header's count
+// holds a pilot (neither free nor empty): the count is then wrong, and a new
+// slot after it would overwrite that pilot. count_uncounted_pilots, the
+// sysop's mend, raises the count to the last slot that holds a pilot, so
+// every pilot is counted again and can be seen and edited; `pilot_count` is
+// the count it leaves.
+RecordStatus count_uncounted_pilots(int& pilot_count);
+
 RecordStatus read_enemy(int number, EnemyRecord& into);
 RecordStatus read_weapon(int number, WeaponRecord& into);
 RecordStatus read_shield(int number, ShieldRecord& into);

@@ -309,22 +309,73 @@ TEST_F(RecordFilesTest, ClaimPilotSlotAsksTheConflictRuleAboutEveryOtherSlot) {
 }
 
 TEST_F(RecordFilesTest, AddPilotSlotGoesRightAfterTheCountedSlotsAndRaisesTheCount) {
-  // Two counted slots and an uncounted record a failed write left behind.
-  write_roster(2, {"A", "B", "Stray"});
-  int slot = 0;
-  ASSERT_EQ(add_pilot_slot(blank_pilot(), slot), RecordStatus::ok);
-  EXPECT_EQ(slot, 3);
-  const std::vector<uint8_t> after = file_bytes(kPlayersFile);
-  EXPECT_EQ(after.size(), 4u * kPlayerRecordSize);
-  EXPECT_EQ(stored_count(after), 3);
-  PlayerRecord added;
-  ASSERT_EQ(read_pilot(3, added), RecordStatus::ok);
-  EXPECT_EQ(added, blank_pilot());
+  // Two counted slots, then what a crash or a reset may leave uncounted: a
+  // free slot, or a record of zeros.
+  std::vector<uint8_t> roster;
+  append_bytes(roster, header_with_count(2));
+  append_bytes(roster, encode_player(named_pilot("A")));
+  append_bytes(roster, encode_player(named_pilot("B")));
+  append_bytes(roster, encode_player(blank_pilot()));
+  append_bytes(roster, PlayerBytes{});
+  write_bytes(kPlayersFile, roster);
+  for (int expected : {3, 4, 5}) {
+    int slot = 0;
+    ASSERT_EQ(add_pilot_slot(named_pilot("New"), slot), RecordStatus::ok);
+    EXPECT_EQ(slot, expected);
+    const std::vector<uint8_t> after = file_bytes(kPlayersFile);
+    EXPECT_EQ(stored_count(after), expected);
+    EXPECT_EQ(bbs_name_at(after, expected), "New");
+  }
+  EXPECT_EQ(file_bytes(kPlayersFile).size(), 6u * kPlayerRecordSize);
 
   write_roster(200, std::vector<std::string>(200, "Pilot"));
   const std::vector<uint8_t> full = file_bytes(kPlayersFile);
+  int slot = 0;
   EXPECT_EQ(add_pilot_slot(blank_pilot(), slot), RecordStatus::full);
   EXPECT_EQ(file_bytes(kPlayersFile), full);
+}
+
+// A header that counts fewer slots than hold pilots: a new slot after the
+// count would overwrite one of them.
+TEST_F(RecordFilesTest, LivePilotsBeyondTheCountAreNeverWrittenOver) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> slots;
+  };
+  const Case cases[] = {
+      {"the next slot holds a pilot", {"A", "B", "C"}},
+      {"a free slot, then a pilot", {"A", "B", kFreeSlotName, "D"}},
+      {"a computer pilot", {"A", "B", kNpcName}},
+  };
+  for (const Case& c : cases) {
+    write_roster(2, c.slots);
+    const std::vector<uint8_t> before = file_bytes(kPlayersFile);
+    int slot = -1;
+    EXPECT_EQ(add_pilot_slot(named_pilot("New"), slot), RecordStatus::damaged) << c.what;
+    write_roster(2, c.slots);
+    EXPECT_EQ(claim_pilot_slot(named_pilot("New"), 0, slot), RecordStatus::damaged) << c.what;
+    EXPECT_EQ(slot, -1) << c.what;
+    EXPECT_EQ(file_bytes(kPlayersFile), before) << c.what;
+  }
+}
+
+TEST_F(RecordFilesTest, UncountedPilotsAreCountedInOnRequest) {
+  write_roster(1, {"A", "B", kFreeSlotName, "D", kFreeSlotName});
+  int count = 0;
+  ASSERT_EQ(count_uncounted_pilots(count), RecordStatus::ok);
+  EXPECT_EQ(count, 4);
+  const std::vector<uint8_t> after = file_bytes(kPlayersFile);
+  EXPECT_EQ(stored_count(after), 4);
+  EXPECT_EQ(bbs_name_at(after, 4), "D");
+  int slot = 0;
+  ASSERT_EQ(add_pilot_slot(named_pilot("New"), slot), RecordStatus::ok);
+  EXPECT_EQ(slot, 5);
+
+  // Nothing uncounted: the count stays.
+  write_roster(2, {"A", "B", kFreeSlotName});
+  ASSERT_EQ(count_uncounted_pilots(count), RecordStatus::ok);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(stored_count(file_bytes(kPlayersFile)), 2);
 }
 
 TEST_F(RecordFilesTest, ClaimPilotSlotRefusesWhenTwoHundredAreTaken) {

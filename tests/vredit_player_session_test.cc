@@ -155,9 +155,6 @@ TEST_F(VreditPlayerTest, AddPutsTheSlotRightAfterTheCountOnDisk) {
   } cases[] = {
       // A caller on another node enlisted as slot 4 while the page was open.
       {"another node enlisted meanwhile", 4, 4},
-      // A record at the end that the header never counted (an add whose
-      // header write failed): the new slot takes its place.
-      {"uncounted record at the end", 4, 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -178,6 +175,38 @@ TEST_F(VreditPlayerTest, AddPutsTheSlotRightAfterTheCountOnDisk) {
               static_cast<size_t>(1 + std::max(new_slot, c.records_after_entry)) * 148u);
     if (c.count_after_entry == 4) {
       EXPECT_EQ(game_.read_pilot(4)->alias, "Ace4");
+    }
+    ASSERT_TRUE(game_.write_file("players.dat", ""));
+  }
+}
+
+// A pilot past the header's count (a damaged header, or an add whose header
+// write failed) is never written over: A asks to count it in first.
+TEST_F(VreditPlayerTest, AddNeverWritesOverAPilotPastTheCount) {
+  for (const bool count_in : {false, true}) {
+    SCOPED_TRACE(count_in ? "counted in" : "refused");
+    write_pilots(4);
+    PlayerRecord header = blank_pilot();
+    header.accuracy = 3;
+    ASSERT_TRUE(game_.write_pilot(0, header));
+    const std::string before = game_.read_file("players.dat");
+    Session s;
+    open_player_editor(s);
+    s.type("A");
+    ASSERT_TRUE(s.expect_screen("players.dat holds pilots past the count in its header"));
+    s.type(count_in ? "y" : "n");
+    if (count_in) {
+      ASSERT_TRUE(s.expect_screen(" 1. BBS Name         : *****"));
+    } else {
+      ASSERT_TRUE(s.expect_screen("Edit  Add  Delete"));  // the page again, unchanged
+    }
+    leave(s);
+    if (count_in) {
+      EXPECT_EQ(game_.read_pilot(0)->accuracy, 5);
+      EXPECT_EQ(game_.read_pilot(4)->alias, "Ace4");
+      EXPECT_EQ(game_.read_pilot(5), blank_pilot());
+    } else {
+      EXPECT_EQ(game_.read_file("players.dat"), before);
     }
     ASSERT_TRUE(game_.write_file("players.dat", ""));
   }

@@ -170,6 +170,29 @@ RecordStatus write_pilot(int slot, const PlayerRecord& from) {
   return write_record(kPlayersFile, slot, kMaxPilots + 1, encode_player(from));
 }
 
+RecordStatus update_pilot(int slot, const std::function<bool(PlayerRecord&)>& change) {
+  if (slot < 1 || slot > kMaxPilots) {
+    return RecordStatus::short_file;
+  }
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  const int64_t offset = record_offset(slot, kPlayerRecordSize);
+  PlayerBytes bytes;
+  RecordStatus status = file.read_at(offset, bytes.data(), bytes.size());
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  PlayerRecord pilot = decode_player(bytes);
+  if (change(pilot)) {
+    bytes = encode_player(pilot);
+    status = file.write_at(offset, bytes.data(), bytes.size());
+  }
+  return status;
+}
+
 RecordStatus append_pilot(const PlayerRecord& from) {
   LockedFile file;
   const RecordStatus opened = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,12 @@ RecordStatus write_pilot(int slot, const PlayerRecord& from);
 // full when the file already holds the header and 200 slots. The header's
 // count is the caller's business; claim_pilot_slot does both under one lock.
 RecordStatus append_pilot(const PlayerRecord& from);
+
+// Reads one pilot slot (1 ...), hands it to `change` and, when that returns
+// true, writes it back, all under one exclusive lock: a change that another
+// node makes to the same record at that moment (a second transfer into the
+// same account) waits and is never lost. The slot must exist.
+RecordStatus update_pilot(int slot, const std::function<bool(PlayerRecord&)>& change);
 
 // Reads the header into header_buffer and sets pilot_count from its count
 // field. The count is never trusted beyond 200, beyond what the file holds,

@@ -2,6 +2,7 @@
 
 #include "door/door.h"
 #include "game/file_trouble.h"
+#include "game/mail.h"
 #include "game/printer.h"
 #include "game/visit.h"
 #include "records/record_files.h"
@@ -23,6 +24,7 @@ int menu_prompt() {
   } else {
     report_file_trouble(status, kPlayersFile);
   }
+  read_mail();
   print_coded_format("\n^P[TL: %i] ^JPick one ^K@d ^J=>", door_time_left());
   int key = upper_key(door_getch());
   if (key > 0 && key < 256) {  // a function key has no character to echo

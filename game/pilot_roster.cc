@@ -7,6 +7,7 @@
 #include "game/equipment.h"
 #include "game/file_trouble.h"
 #include "game/level_advance.h"
+#include "game/mail.h"
 #include "game/menu_frame.h"
 #include "game/news.h"
 #include "game/printer.h"
@@ -406,6 +407,8 @@ void enter_roster() {
     append_news(format_text("\n\n^K%s ^Jleft the barracks at ^P%i:%i:%i.", pilot.alias.c_str(),
                             local.tm_hour, local.tm_min, local.tm_sec));
   }
+
+  read_mail();
 
   if (pilot.days_absent > 0) {
     pilot.status = kStatusReady;

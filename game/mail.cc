@@ -1,0 +1,257 @@
+#include "game/mail.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "door/door.h"
+#include "game/file_display.h"
+#include "game/file_trouble.h"
+#include "game/printer.h"
+#include "game/typed_line.h"
+#include "game/visit.h"
+#include "records/locked_file.h"
+#include "records/text_files.h"
+
+namespace {
+
+constexpr size_t kMailReadLength = 79;  // a read of the mail file: fgets with room for 80
+constexpr char kEndOfText = 0x1A;       // Ctrl-Z
+
+// Reads a file's raw bytes line by line as a text-mode fgets would, while
+// keeping track of where in the bytes each read ended.
+class MailLineReader {
+ public:
+  explicit MailLineReader(std::string_view bytes) : bytes_(bytes) {}
+  bool read(std::string& line) {
+    line.clear();
+    while (!ended_ && position_ < bytes_.size() && line.size() < kMailReadLength) {
+      const char c = bytes_[position_];
+      if (c == kEndOfText) {
+        ended_ = true;
+        break;
+      }
+      ++position_;
+      if (c == '\r') {
+        continue;
+      }
+      line.push_back(c);
+      if (c == '\n') {
+        break;
+      }
+    }
+    return !line.empty();
+  }
+  size_t position() const { return position_; }
+
+ private:
+  std::string_view bytes_;
+  size_t position_ = 0;
+  bool ended_ = false;
+};
+
+RecordStatus read_mail_bytes(const std::string& name, std::string& bytes) {
+  LockedFile file;
+  const RecordStatus opened = file.open(name, O_RDONLY, LockMode::shared);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  return file.read_all(bytes);
+}
+
+// Cuts `shown` from the front of the mail file, under its lock, when the file
+// still begins with it. What another node appended after it stays; when
+// nothing is left the file goes. A writer that waited for the lock meanwhile
+// follows the name to the file that holds the rest.
+RecordStatus remove_shown_mail(const std::string& name, std::string_view shown) {
+  constexpr int kTries = 10;
+  LockedFile file;
+  for (int i = 0; i < kTries; ++i) {
+    const RecordStatus opened = file.open(name, O_RDWR, LockMode::exclusive);
+    if (opened == RecordStatus::missing) {
+      return RecordStatus::ok;  // deleted meanwhile (the editor): nothing left to cut
+    }
+    if (opened != RecordStatus::ok) {
+      return opened;
+    }
+    if (file.still_named(name)) {
+      break;
+    }
+    file.close();
+  }
+  if (!file.is_open()) {
+    return RecordStatus::busy;
+  }
+  std::string bytes;
+  RecordStatus status = file.read_all(bytes);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  if (!std::string_view(bytes).starts_with(shown)) {
+    return RecordStatus::ok;  // not the file that was shown: leave it whole
+  }
+  if (bytes.size() == shown.size()) {
+    return ::unlink(name.c_str()) == 0 ? RecordStatus::ok : RecordStatus::io_error;
+  }
+  if (shown.empty()) {
+    return RecordStatus::ok;
+  }
+  const std::string rest = bytes.substr(shown.size());
+  return replace_file(name, reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
+}
+
+// The composer's lines, up to the first empty one.
+std::vector<std::string> read_typed_lines() {
+  std::vector<std::string> typed;
+  for (;;) {
+    print_coded("^P=>");
+    std::string line = read_typed_line();
+    if (line.empty()) {
+      return typed;
+    }
+    typed.push_back(std::move(line));
+  }
+}
+
+void compose_mail(int slot, const std::string* quote) {
+  print_coded("\n\n^JType your message here. (Blank line quits):\n^G");
+  door_printf("%s", kTypingRuler);
+  const std::vector<std::string> typed = read_typed_lines();
+  const std::string name = mail_file_name(slot);
+  const std::string block =
+      pilot_message_block(visit.current_slot, visit.current_pilot.alias, quote, typed);
+  report_file_trouble(append_text_file(name, block, true), name);
+}
+
+bool can_answer(int sender) {
+  return sender >= 1 && sender <= kMaxPilots;
+}
+
+}  // namespace
+
+std::string notice_block(const std::vector<std::string>& lines) {
+  std::string block = "\n\n*BEGIN\n0";
+  for (const std::string& line : lines) {
+    block += "\n";
+    block += line;
+  }
+  block += "\n*END";
+  return block;
+}
+
+std::string pilot_message_block(int sender_slot, std::string_view sender_alias,
+                                const std::string* quote, const std::vector<std::string>& typed) {
+  std::string block = "\n*BEGIN\n" + std::to_string(sender_slot) + "\n^K";
+  block += sender_alias;
+  block += " ^Pleft you this message:\n";
+  if (quote != nullptr) {
+    // Every line of the quote behind ^K, each keeping its own line end.
+    size_t start = 0;
+    while (start < quote->size()) {
+      size_t end = quote->find('\n', start);
+      end = end == std::string::npos ? quote->size() : end + 1;
+      block += "^K";
+      block.append(*quote, start, end - start);
+      start = end;
+    }
+    block += "\n";
+  }
+  for (const std::string& line : typed) {
+    block += "^C" + line + "\n";
+  }
+  block += "*END\n";
+  return block;
+}
+
+std::vector<MailBlock> parse_mail(std::string_view bytes) {
+  std::vector<MailBlock> blocks;
+  MailLineReader reader(bytes);
+  std::string line;
+  while (reader.read(line)) {
+    if (!line.starts_with("*BEGIN")) {
+      continue;
+    }
+    MailBlock block;
+    if (reader.read(line)) {
+      block.sender = std::atoi(line.c_str());
+      while (reader.read(line) && !line.starts_with("*END")) {
+        block.lines.push_back(line);
+      }
+    }
+    block.end = reader.position();
+    blocks.push_back(std::move(block));
+  }
+  return blocks;
+}
+
+std::string quote_of(const MailBlock& block) {
+  std::string quote;
+  for (const std::string& line : block.lines) {
+    if (line.find("=>") == std::string::npos &&
+        line.find("left you this message:") == std::string::npos) {
+      quote += "=> " + line;
+    }
+  }
+  return quote;
+}
+
+RecordStatus send_notice(int slot, const std::vector<std::string>& lines) {
+  return append_text_file(mail_file_name(slot), notice_block(lines), true);
+}
+
+void write_mail(int slot) {
+  compose_mail(slot, nullptr);
+}
+
+void read_mail() {
+  if (visit.current_slot <= 0) {
+    return;
+  }
+  const std::string name = mail_file_name(visit.current_slot);
+  std::string bytes;
+  RecordStatus status = read_mail_bytes(name, bytes);
+  if (status == RecordStatus::missing) {
+    return;
+  }
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, name);  // it stays for the next prompt
+    return;
+  }
+  const std::vector<MailBlock> blocks = parse_mail(bytes);
+  if (blocks.empty()) {
+    // Nothing to show; an empty file or stray lines are simply cleared away.
+    report_file_trouble(remove_shown_mail(name, bytes), name);
+    return;
+  }
+  door_clear_screen();
+  print_coded("^K   You have messages...");
+  print_coded("\n^J~~~~~~~~~~~~~~~~~~~~~~~~~~");
+  size_t shown = 0;
+  for (const MailBlock& block : blocks) {
+    visit.selected_slot = block.sender;
+    door_printf("\n\n");
+    for (const std::string& line : block.lines) {
+      print_coded(line);
+    }
+    if (!can_answer(block.sender)) {
+      zap_key();
+    } else {
+      print_coded("\n^JWould you like to respond?");
+      if (ask_yes_no()) {
+        print_coded("\n\n^JQuote the message?");
+        const bool quoting = ask_yes_no();
+        const std::string quote = quote_of(block);
+        compose_mail(block.sender, quoting ? &quote : nullptr);
+      }
+    }
+    // The block has been seen and answered: only now does it leave the file.
+    status = remove_shown_mail(name, std::string_view(bytes).substr(shown, block.end - shown));
+    if (status != RecordStatus::ok) {
+      report_file_trouble(status, name);
+      return;  // the rest is shown again at the next prompt
+    }
+    shown = block.end;
+  }
+  report_file_trouble(remove_shown_mail(name, std::string_view(bytes).substr(shown)), name);
+}

@@ -1,6 +1,9 @@
 #include "game/rebel_camp.h"
 
+#include "game/bank.h"
+#include "game/barracks.h"
 #include "game/file_display.h"
+#include "game/larrys_bar.h"
 #include "game/menu_frame.h"
 #include "game/news_reader.h"
 #include "game/pilot_lists.h"
@@ -34,17 +37,20 @@ void rebel_camp() {
         closed_for_now("The challenge board");
         break;
       case 'L':
-        closed_for_now("Larry's Bar");
+        larrys_bar();
+        show_help_section("*&PLAY");
         break;
       case 'F':
-        closed_for_now("The Federation Bank");
+        bank();
+        show_help_section("*&PLAY");
         break;
       case 'S':
         scotty();
         show_help_section("*&PLAY");
         break;
       case 'R':
-        closed_for_now("The barracks");
+        barracks();
+        show_help_section("*&PLAY");
         break;
       case 'Q':
         // No comes back to the prompt without the help section.

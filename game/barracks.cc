@@ -1,0 +1,174 @@
+#include "game/barracks.h"
+
+#include <string>
+
+#include "door/door.h"
+#include "game/file_display.h"
+#include "game/file_trouble.h"
+#include "game/mail.h"
+#include "game/menu_frame.h"
+#include "game/news.h"
+#include "game/news_reader.h"
+#include "game/pilot_roster.h"
+#include "game/printer.h"
+#include "game/stats_screen.h"
+#include "game/typed_line.h"
+#include "game/visit.h"
+#include "records/text_files.h"
+
+namespace {
+
+constexpr const char* kChalkboardFile = "cboard.dat";
+constexpr int kAliasSize = 21;  // 20 characters
+
+void chalkboard() {
+  show_paged_file(kChalkboardFile);
+  print_coded("\n\n^JWould you like to add your thoughts ^K@d^J?");
+  if (!ask_yes_no()) {
+    return;
+  }
+  print_coded("\n^JType your thoughts ^K@d^J.\n^G");
+  door_printf("%s", kTypingRuler);
+  print_coded("^P=>");
+  const std::string line = read_typed_line();
+  const std::string entry =
+      format_text("\n^K%s ^Kleft this message:", visit.current_pilot.alias.c_str()) +
+      format_text("\n^P%s", line.c_str());
+  report_file_trouble(append_text_file(kChalkboardFile, entry), kChalkboardFile);
+}
+
+// The posting goes into the news as one entry once it is typed, so entries
+// that other nodes add meanwhile never land between its lines.
+void post_news() {
+  print_coded("\n\n^JWould you like to post a message in the Daily News ^K@d^J?");
+  if (!ask_yes_no()) {
+    return;
+  }
+  print_coded("\n^JType your message ^K@d^J.\n^G");
+  door_printf("%s", kNewsRuler);
+  std::string entry =
+      format_text("\n\n^K%s ^Kleft this universal message:", visit.current_pilot.alias.c_str());
+  for (;;) {
+    print_coded("^P=>");
+    const std::string line = read_typed_line();
+    if (line.empty()) {
+      break;
+    }
+    entry += format_text("\n^P%s", line.c_str());
+  }
+  append_news(entry);
+}
+
+void send_mail() {
+  if (!find_pilot_prompt()) {
+    print_coded("\n^ESorry, but that pilot could not be found.");
+    return;
+  }
+  const int slot = visit.selected_slot;
+  print_coded("\n^JDo you wish to send a message to ^K@f^J?");
+  if (ask_yes_no()) {
+    write_mail(slot);
+  }
+}
+
+// An alias that is nothing but colour codes and blanks would show as nothing.
+bool shows_something(const std::string& alias) {
+  return strip_codes(alias).find_first_not_of(' ') != std::string::npos;
+}
+
+// There is no way back: the question is asked until an alias is accepted
+// (keeping the present one is accepted too).
+void new_alias() {
+  PlayerRecord& pilot = visit.current_pilot;
+  for (;;) {
+    print_coded("\n^JWhat alias would you like as your ^KNEW ^Jcall sign in ^P@a^J?\n");
+    pilot.alias = door_gets(kAliasSize);
+    if (pilot.alias.find('@') != std::string::npos) {
+      door_printf("Sorry, but @ is a Voidrake code. It can not be used in your name.");
+      continue;
+    }
+    if (!shows_something(pilot.alias)) {
+      print_coded("\n^MYour call sign can not be empty.\n");
+      continue;
+    }
+    print_coded("^P@d ^Jis what you want?");
+    if (!ask_yes_no()) {
+      continue;
+    }
+    int taken = 0;
+    const RecordStatus status = alias_in_use(pilot.alias, taken);
+    if (status != RecordStatus::ok) {
+      report_file_trouble(status, kPlayersFile);
+      continue;
+    }
+    if (taken != 0) {
+      print_coded("\n^MSorry, but that name is already being used.\n");
+      continue;
+    }
+    return;
+  }
+}
+
+void colour_help() {
+  door_printf("\n\n - Colors require a ^ and a capital letter A - P. You can use colors in your");
+  door_printf("\n   name, mail, and other places. The colors are:");
+  print_coded("\n     ^AA  ^BB  ^CC  ^DD  ^EE  ^FF  ^GG  ^HH");
+  print_coded("\n     ^II  ^JJ  ^KK  ^LL  ^MM  ^NN  ^OO  ^PP^J");
+  door_printf("\n\n - You can also use @d in places like the Chalkboard, News, etc to make a");
+  door_printf("\n   message use the current player's name. A message like:");
+  door_printf("\n     Hello @d.");
+  door_printf("\n - would look like:");
+  print_coded("\n     Hello @d.");
+}
+
+}  // namespace
+
+void barracks() {
+  show_help_section("*&BARRACKS");
+  for (;;) {
+    print_coded("\n\n^FBarracks ^J(E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)");
+    switch (menu_prompt()) {
+      case 'E':
+        chalkboard();
+        break;
+      case 'D':
+        view_news();
+        break;
+      case 'U':
+        post_news();
+        break;
+      case 'W':
+        send_mail();
+        break;
+      case 'V':
+        show_stats();
+        break;
+      case 'P':
+      case 'O':
+      case 'A':
+        // The pilot lists join here when they are built.
+        print_coded("\n\n^EThe pilot lists are closed for now.");
+        break;
+      case 'N':
+        new_alias();
+        break;
+      case 'I':
+        print_coded("\n\n^K");
+        door_show_file("instruct.doc");
+        break;
+      case 'C':
+        colour_help();
+        break;
+      case 'S':
+        quit_game();
+        break;
+      case '?':
+        show_help_section("*&BARRACKS");
+        break;
+      case 'L':
+        return;
+      default:
+        break;
+    }
+  }
+}

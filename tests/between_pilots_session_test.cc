@@ -1,0 +1,417 @@
+// Pilots reaching each other: mail at log-on and at every prompt, replies
+// with quotes, the barracks' boards, the bank's transfers and the bar. Each
+// test puts a few hand-made pilots into a fresh game directory, plays one or
+// two callers through `voidrake door.cfg LOCAL` and checks the files byte
+// for byte afterwards.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+using session::SessionOptions;
+
+constexpr const char* kMonday = "2026-12-22 10:00:00";
+
+// Text as the game writes it to disk: CR LF line ends.
+std::string on_disk(std::string_view text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') {
+      bytes += '\r';
+    }
+    bytes += c;
+  }
+  return bytes;
+}
+
+// A level-1 Dual-Gun pilot who was on today already, READY.
+PlayerRecord pilot(const std::string& bbs_name, const std::string& alias) {
+  PlayerRecord p = blank_pilot();
+  p.bbs_name = bbs_name;
+  p.alias = alias;
+  p.level = 1;
+  p.ship_type = kDualGun;
+  p.credits_on_hand = 500;
+  p.credits_in_bank = 300;
+  p.player_fights_left = 3;
+  p.space_fights_left = 25;
+  p.shields_max = 9;
+  p.shields_left = 9;
+  p.weapon_strength = 6;
+  p.accuracy = 10;
+  p.evasiveness = 5;
+  p.shield_integrity = 7;
+  p.torpedo_max = 2;
+  p.torpedos_left = 2;
+  p.weapon = 1;
+  p.weapon_name = "Laser";
+  p.shield = 1;
+  p.shield_name = "Shield Level 1";
+  p.last_on = {2026, 12, 22};
+  return p;
+}
+
+// Jane Pilot flies Ace (slot 1), Bob Flyer flies Bolt (2), Cy Wing flies Cy (3).
+bool make_game(GameDirectory& game) {
+  if (!game.create()) {
+    ADD_FAILURE() << game.error();
+    return false;
+  }
+  std::optional<GameConfig> config = game.read_config();
+  std::optional<PlayerRecord> header = game.read_pilot(0);
+  if (!config || !header) {
+    ADD_FAILURE() << "vrcfg.dat or players.dat unreadable";
+    return false;
+  }
+  config->last_maintenance = {2026, 12, 22};
+  header->accuracy = 3;  // the header's pilot count
+  return game.write_config(*config) && game.write_pilot(0, *header) &&
+         game.write_pilot(1, pilot("Jane Pilot", "Ace")) &&
+         game.write_pilot(2, pilot("Bob Flyer", "Bolt")) &&
+         game.write_pilot(3, pilot("Cy Wing", "Cy"));
+}
+
+bool start_game(Session& s, const GameDirectory& game) {
+  SessionOptions options;
+  options.faketime = kMonday;
+  return s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options);
+}
+
+// The local logon up to the greeting's pause, which is answered.
+bool log_on(Session& s, std::string_view name, std::string_view alias) {
+  if (!s.expect("\u25a0 Please enter your name: ")) {
+    return false;
+  }
+  s.type_line(name);
+  if (!s.expect("Zap a Key")) {  // the title picture
+    return false;
+  }
+  s.type(" ");
+  if (!s.expect("Press A Key")) {
+    return false;
+  }
+  s.type(" ");
+  if (!s.expect("You have been on today " + std::string(alias) + ".") ||
+      !s.expect("Zap a Key, " + std::string(alias))) {
+    return false;
+  }
+  s.type(" ");
+  return true;
+}
+
+std::string prompt(std::string_view alias) {
+  return "[TL: 60] Pick one " + std::string(alias) + " =>";
+}
+
+bool enter_camp(Session& s, std::string_view alias) {
+  if (!s.expect("Main Menu (E,P,T,I,Q,?)") || !s.expect(prompt(alias))) {
+    return false;
+  }
+  s.type("E");
+  return s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") && s.expect(prompt(alias));
+}
+
+// From any prompt of the camp's places: Q at the camp, Y.
+bool quit_at_camp(Session& s, std::string_view alias) {
+  s.type("Q");
+  if (!s.expect("Do you really want to quit? (y/n)=> ")) {
+    return false;
+  }
+  s.type("Y");
+  return s.expect("Thanks " + std::string(alias) + " for playing Voidrake 1.0!") &&
+         s.wait_exit() == 0;
+}
+
+const std::string kChallengeNotice =
+    "\n\n*BEGIN\n0\n^KBolt ^Jchallenged you to a fight!\n^KBolt ^Jhyperspaced away! What a "
+    "chicken!\n*END";
+const std::string kTransferNotice =
+    "\n\n*BEGIN\n0\n^KCy ^JTransfered ^P5 ^Jcredits to your account.\n*END";
+
+std::string message_from(int slot, std::string_view alias, std::string_view text) {
+  return "\n*BEGIN\n" + std::to_string(slot) + "\n^K" + std::string(alias) +
+         " ^Pleft you this message:\n^C" + std::string(text) + "\n*END\n";
+}
+
+class BetweenPilotsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (session::voidrake_path().empty()) {
+      GTEST_SKIP() << "voidrake is not part of this build";
+    }
+    ASSERT_TRUE(make_game(game_));
+  }
+  GameDirectory game_;
+};
+
+TEST_F(BetweenPilotsTest, NoticesAndAMessageAtLogOnOnlyTheMessageIsAnswered) {
+  ASSERT_TRUE(game_.write_file("mail.1", on_disk(kChallengeNotice + kTransferNotice +
+                                                 message_from(2, "Bolt", "hello Ace"))));
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(s.expect("You have messages...\n~~~~~~~~~~~~~~~~~~~~~~~~~~\n\n"));
+  ASSERT_TRUE(
+      s.expect("Bolt challenged you to a fight!\nBolt hyperspaced away! What a chicken!\n"
+               "\n\nZap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Cy Transfered 5 credits to your account.\n\n\nZap a Key, Ace"));
+  EXPECT_EQ(s.passed().find("respond"), std::string::npos);
+  s.type(" ");
+  ASSERT_TRUE(
+      s.expect("Bolt left you this message:\nhello Ace\n\nWould you like to respond? "
+               "(y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Quote the message? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Type your message here. (Blank line quits):\n  ----+----1"));
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("thanks Bolt");
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("");
+  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(quit_at_camp(s, "Ace"));
+
+  EXPECT_FALSE(game_.has_file("mail.1"));
+  EXPECT_EQ(game_.read_file("mail.2"),
+            on_disk("\n*BEGIN\n1\n^KAce ^Pleft you this message:\n^K=> ^Chello Ace\n\n"
+                    "^Cthanks Bolt\n*END\n"));
+}
+
+TEST_F(BetweenPilotsTest, MailArrivingWhileReadingIsShownAtTheNextPrompt) {
+  ASSERT_TRUE(game_.write_file("mail.1", on_disk(kChallengeNotice)));
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(s.expect("hyperspaced away! What a chicken!\n\n\nZap a Key, Ace"));
+  // Another node's transfer lands while the notice is on the screen.
+  ASSERT_TRUE(game_.write_file("mail.1", game_.read_file("mail.1") + on_disk(kTransferNotice)));
+  s.type(" ");
+  // The main menu's first prompt shows it; until its key the file holds it alone.
+  ASSERT_TRUE(s.expect("You have messages..."));
+  ASSERT_TRUE(s.expect("Cy Transfered 5 credits to your account.\n\n\nZap a Key, Ace"));
+  EXPECT_EQ(game_.read_file("mail.1"), on_disk(kTransferNotice));
+  s.type(" ");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("E");
+  ASSERT_TRUE(s.expect("Rebel Camp"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  EXPECT_FALSE(game_.has_file("mail.1"));
+  ASSERT_TRUE(quit_at_camp(s, "Ace"));
+}
+
+TEST_F(BetweenPilotsTest, TwoNodesReplyingAtOnceEachQuoteTheirOwnMail) {
+  ASSERT_TRUE(game_.write_file("mail.1", on_disk(message_from(3, "Cy", "for Ace only"))));
+  ASSERT_TRUE(game_.write_file("mail.2", on_disk(message_from(3, "Cy", "for Bolt only"))));
+  Session ace;
+  Session bolt;
+  ASSERT_TRUE(start_game(ace, game_));
+  ASSERT_TRUE(start_game(bolt, game_));
+  ASSERT_TRUE(log_on(ace, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(log_on(bolt, "Bob Flyer", "Bolt"));
+  for (Session* s : {&ace, &bolt}) {
+    ASSERT_TRUE(s->expect("Would you like to respond? (y/n)=> "));
+    s->type("Y");
+    ASSERT_TRUE(s->expect("Quote the message? (y/n)=> "));
+    s->type("Y");
+    ASSERT_TRUE(s->expect("=>"));
+  }
+  ace.type_line("from Ace");
+  bolt.type_line("from Bolt");
+  ASSERT_TRUE(ace.expect("=>"));
+  ASSERT_TRUE(bolt.expect("=>"));
+  ace.type_line("");
+  bolt.type_line("");
+  ASSERT_TRUE(enter_camp(ace, "Ace"));
+  ASSERT_TRUE(enter_camp(bolt, "Bolt"));
+
+  const std::string from_ace = on_disk(
+      "\n*BEGIN\n1\n^KAce ^Pleft you this message:\n^K=> ^Cfor Ace only\n\n^Cfrom Ace\n*END\n");
+  const std::string from_bolt = on_disk(
+      "\n*BEGIN\n2\n^KBolt ^Pleft you this message:\n^K=> ^Cfor Bolt only\n\n^Cfrom "
+      "Bolt\n*END\n");
+  const std::string mail = game_.read_file("mail.3");
+  EXPECT_TRUE(mail == from_ace + from_bolt || mail == from_bolt + from_ace) << mail;
+  ASSERT_TRUE(quit_at_camp(ace, "Ace"));
+  ASSERT_TRUE(quit_at_camp(bolt, "Bolt"));
+}
+
+TEST_F(BetweenPilotsTest, BarracksBoardsMailAndAliasKeepOnlyPrintableText) {
+  const std::string board = game_.read_file("cboard.dat");
+  const std::string news = game_.read_file("today.dat");
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(enter_camp(s, "Ace"));
+  s.type("R");
+  ASSERT_TRUE(s.expect("Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"));
+
+  // The kit's line reader drops typed escape sequences whole and every other
+  // control byte.
+  s.type("E");
+  ASSERT_TRUE(s.expect("Would you like to add your thoughts Ace? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Type your thoughts Ace.\n  ----+----1"));
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("\x1b[2Jwall\x07");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("U");
+  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("  ______"));
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("\x1b]0;title\x07news");
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("second line");
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("W");
+  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  s.type_line("bo");
+  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Do you wish to send a message to Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("hi \x1b[5n there");
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+
+  // A new call sign: "@" is refused, then one with an escape sequence typed.
+  s.type("N");
+  ASSERT_TRUE(s.expect("What alias would you like as your NEW call sign in Voidrake 1.0?"));
+  s.type_line("Ace@home");
+  ASSERT_TRUE(s.expect("Sorry, but @ is a Voidrake code. It can not be used in your name."));
+  ASSERT_TRUE(s.expect("NEW call sign"));
+  s.type_line("bolt");
+  ASSERT_TRUE(s.expect("bolt is what you want? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Sorry, but that name is already being used."));
+  ASSERT_TRUE(s.expect("NEW call sign"));
+  s.type_line("\x1b[1mZed");
+  ASSERT_TRUE(s.expect("Zed is what you want? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect(prompt("Zed")));
+  s.type("L");
+  ASSERT_TRUE(s.expect("Rebel Camp"));
+  ASSERT_TRUE(s.expect(prompt("Zed")));
+  ASSERT_TRUE(quit_at_camp(s, "Zed"));
+
+  EXPECT_EQ(game_.read_file("cboard.dat"), board + on_disk("\n^KAce ^Kleft this message:\n^Pwall"));
+  EXPECT_EQ(
+      game_.read_file("today.dat"),
+      news + on_disk("\n\n^KAce ^Kleft this universal message:\n^P]0;titlenews\n^Psecond line"));
+  EXPECT_EQ(game_.read_file("mail.2"),
+            on_disk("\n*BEGIN\n1\n^KAce ^Pleft you this message:\n^Chi  there\n*END\n"));
+  const auto ace = game_.read_pilot(1);
+  ASSERT_TRUE(ace.has_value());
+  EXPECT_EQ(ace->alias, "Zed");
+  // Old entries keep the old alias; nothing typed reached a screen as a control byte.
+  for (const char* file : {"cboard.dat", "today.dat", "mail.2"}) {
+    const std::string bytes = game_.read_file(file);
+    EXPECT_EQ(bytes.find('\x1b'), std::string::npos) << file;
+    EXPECT_EQ(bytes.find('\x07'), std::string::npos) << file;
+  }
+}
+
+TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
+  PlayerRecord cy = pilot("Cy Wing", "Cy");
+  cy.on_line = true;  // playing on another node
+  ASSERT_TRUE(game_.write_pilot(3, cy));
+  PlayerRecord ace = pilot("Jane Pilot", "Ace");
+  ace.credits_in_bank = 2000;
+  ASSERT_TRUE(game_.write_pilot(1, ace));
+
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(enter_camp(s, "Ace"));
+  s.type("F");
+  ASSERT_TRUE(
+      s.expect("Credits On Hand: 500     Credits In Bank: 2000\nBank (D,W,1,2,T,L,?=menu)"));
+  s.type("2");
+  ASSERT_TRUE(s.expect("How many credits would you like to withdraw?\n=> "));
+  s.type_line("-5");
+  ASSERT_TRUE(s.expect("Get a life!"));
+  ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 2000"));
+  s.type("T");
+  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  s.type_line("bo");
+  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Do you want to transfer credits to Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("How many credits would you like to transfer to Bolt?\n=> "));
+  s.type_line("1000");
+  ASSERT_TRUE(s.expect("You have deposited 1000 credits into Bolt's account."));
+  ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 1000"));
+  s.type("T");
+  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  s.type_line("cy");
+  ASSERT_TRUE(s.expect("Do you mean Cy? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("That pilot is currently on-line."));
+  ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 1000"));
+  s.type("L");
+  ASSERT_TRUE(s.expect("Rebel Camp"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(quit_at_camp(s, "Ace"));
+
+  EXPECT_EQ(game_.read_pilot(1)->credits_in_bank, 1000);
+  EXPECT_EQ(game_.read_pilot(1)->credits_on_hand, 500);
+  EXPECT_EQ(game_.read_pilot(2)->credits_in_bank, 1300);
+  EXPECT_EQ(game_.read_pilot(2)->credits_on_hand, 500);
+  EXPECT_EQ(game_.read_pilot(3), cy);
+  EXPECT_EQ(game_.read_file("mail.2"),
+            on_disk("\n\n*BEGIN\n0\n^KAce ^JTransfered ^P1000 ^Jcredits to your account.\n*END"));
+  EXPECT_FALSE(game_.has_file("mail.3"));
+}
+
+TEST_F(BetweenPilotsTest, BarGivesOneFreeDrinkADayAndKeepsTheTalk) {
+  const std::string talk = game_.read_file("bartalk.dat");
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(enter_camp(s, "Ace"));
+  s.type("L");
+  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
+  s.type("H");
+  ASSERT_TRUE(
+      s.expect("What would you like?\n\n(S)ex On The Moon\n(L)aser Brain\n(T)orpedo "
+               "Launcher\n(R)aptoran Rum\n(N)evermind\n\nPick One =>"));
+  s.type("XT");
+  ASSERT_TRUE(s.expect("T\nYou feel much better!"));
+  EXPECT_EQ(s.passed().find('X'), std::string::npos);
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("H");
+  ASSERT_TRUE(s.expect("Sorry, but I only give one free drink a day."));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("J");
+  ASSERT_TRUE(s.expect("Would you like to join the conversation Ace? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Speak up Ace.\n  ----+----1"));
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("L");
+  ASSERT_TRUE(s.expect("Rebel Camp"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(quit_at_camp(s, "Ace"));
+
+  const auto ace = game_.read_pilot(1);
+  ASSERT_TRUE(ace.has_value());
+  EXPECT_EQ(ace->accuracy, 11);
+  EXPECT_TRUE(ace->had_free_drink);
+  EXPECT_EQ(ace->weapon_strength, 6);
+  EXPECT_EQ(game_.read_file("bartalk.dat"), talk + on_disk("\n^KAce^K:\n^P\"^P\""));
+}
+
+}  // namespace

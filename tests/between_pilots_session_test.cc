@@ -8,15 +8,12 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tests/session_harness.h"
+#include "tests/game_fixtures.h"
 
 namespace {
 
 using session::GameDirectory;
 using session::Session;
-using session::SessionOptions;
-
-constexpr const char* kMonday = "2026-12-22 10:00:00";
 
 // Text as the game writes it to disk: CR LF line ends.
 std::string on_disk(std::string_view text) {
@@ -30,73 +27,31 @@ std::string on_disk(std::string_view text) {
   return bytes;
 }
 
-// A level-1 Dual-Gun pilot who was on today already, READY.
+// A level-1 Dual-Gun pilot who was on today already, READY, with 500
+// credits on hand and 300 in the bank.
 PlayerRecord pilot(const std::string& bbs_name, const std::string& alias) {
-  PlayerRecord p = blank_pilot();
+  PlayerRecord p = session::jane_as_ace();
   p.bbs_name = bbs_name;
   p.alias = alias;
-  p.level = 1;
-  p.ship_type = kDualGun;
   p.credits_on_hand = 500;
   p.credits_in_bank = 300;
-  p.player_fights_left = 3;
-  p.space_fights_left = 25;
-  p.shields_max = 9;
-  p.shields_left = 9;
-  p.weapon_strength = 6;
-  p.accuracy = 10;
-  p.evasiveness = 5;
-  p.shield_integrity = 7;
-  p.torpedo_max = 2;
-  p.torpedos_left = 2;
-  p.weapon = 1;
-  p.weapon_name = "Laser";
-  p.shield = 1;
-  p.shield_name = "Shield Level 1";
-  p.last_on = {2026, 12, 22};
   return p;
 }
 
 // Jane Pilot flies Ace (slot 1), Bob Flyer flies Bolt (2), Cy Wing flies Cy (3).
-bool make_game(GameDirectory& game) {
-  if (!game.create()) {
-    ADD_FAILURE() << game.error();
-    return false;
-  }
-  std::optional<GameConfig> config = game.read_config();
-  std::optional<PlayerRecord> header = game.read_pilot(0);
-  if (!config || !header) {
-    ADD_FAILURE() << "vrcfg.dat or players.dat unreadable";
-    return false;
-  }
-  config->last_maintenance = {2026, 12, 22};
-  header->accuracy = 3;  // the header's pilot count
-  return game.write_config(*config) && game.write_pilot(0, *header) &&
-         game.write_pilot(1, pilot("Jane Pilot", "Ace")) &&
-         game.write_pilot(2, pilot("Bob Flyer", "Bolt")) &&
-         game.write_pilot(3, pilot("Cy Wing", "Cy"));
+std::vector<PlayerRecord> three_pilots() {
+  return {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt"), pilot("Cy Wing", "Cy")};
 }
 
 bool start_game(Session& s, const GameDirectory& game) {
-  SessionOptions options;
-  options.faketime = kMonday;
-  return s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options);
+  return session::start_local_game(s, game);
 }
 
 // The local logon up to the greeting's pause, which is answered.
 bool log_on(Session& s, std::string_view name, std::string_view alias) {
-  if (!s.expect("\u25a0 Please enter your name: ")) {
+  if (!session::log_on_locally(s, name)) {
     return false;
   }
-  s.type_line(name);
-  if (!s.expect("Zap a Key")) {  // the title picture
-    return false;
-  }
-  s.type(" ");
-  if (!s.expect("Press A Key")) {
-    return false;
-  }
-  s.type(" ");
   if (!s.expect("You have been on today " + std::string(alias) + ".") ||
       !s.expect("Zap a Key, " + std::string(alias))) {
     return false;
@@ -145,7 +100,7 @@ class BetweenPilotsTest : public ::testing::Test {
     if (session::voidrake_path().empty()) {
       GTEST_SKIP() << "voidrake is not part of this build";
     }
-    ASSERT_TRUE(make_game(game_));
+    ASSERT_TRUE(session::make_game(game_, three_pilots()));
   }
   GameDirectory game_;
 };

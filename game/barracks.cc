@@ -9,6 +9,7 @@
 #include "game/menu_frame.h"
 #include "game/news.h"
 #include "game/news_reader.h"
+#include "game/pilot_lists.h"
 #include "game/pilot_roster.h"
 #include "game/printer.h"
 #include "game/stats_screen.h"
@@ -144,10 +145,13 @@ void barracks() {
         show_stats();
         break;
       case 'P':
+        pilot_list();
+        break;
       case 'O':
+        online_list();
+        break;
       case 'A':
-        // The pilot lists join here when they are built.
-        print_coded("\n\n^EThe pilot lists are closed for now.");
+        completed_list();
         break;
       case 'N':
         new_alias();

@@ -5,6 +5,7 @@
 #include "game/file_trouble.h"
 #include "game/menu_frame.h"
 #include "game/printer.h"
+#include "game/side_location.h"
 #include "game/typed_line.h"
 #include "game/visit.h"
 #include "records/held_sums.h"
@@ -83,9 +84,8 @@ void larrys_bar() {
     print_coded("\n\n^FLarry's Bar ^J(G,J,H,L,?)");
     switch (menu_prompt()) {
       case 'G':
-        // Until the Game Room's menu is built; then it is entered here and the
-        // bar's help section follows it.
-        print_coded("\n\n^EThe Game Room is closed for now.");
+        side_location(SideLocation::game_room);
+        show_help_section("*&LARRY");
         break;
       case 'J':
         join_bar_talk();

@@ -206,6 +206,7 @@ TEST_F(BetweenPilotsTest, BarracksBoardsMailAndAliasKeepOnlyPrintableText) {
   ASSERT_TRUE(enter_camp(s, "Ace"));
   s.type("R");
   ASSERT_TRUE(s.expect("Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
 
   // The kit's line reader drops typed escape sequences whole and every other
   // control byte.
@@ -292,11 +293,13 @@ TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
   s.type("F");
   ASSERT_TRUE(
       s.expect("Credits On Hand: 500     Credits In Bank: 2000\nBank (D,W,1,2,T,L,?=menu)"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("2");
   ASSERT_TRUE(s.expect("How many credits would you like to withdraw?\n=> "));
   s.type_line("-5");
   ASSERT_TRUE(s.expect("Get a life!"));
   ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 2000"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("T");
   ASSERT_TRUE(s.expect("What is the name of the pilot?"));
   s.type_line("bo");
@@ -308,6 +311,7 @@ TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
   s.type_line("1000");
   ASSERT_TRUE(s.expect("You have deposited 1000 credits into Bolt's account."));
   ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 1000"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("T");
   ASSERT_TRUE(s.expect("What is the name of the pilot?"));
   s.type_line("cy");
@@ -315,6 +319,7 @@ TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
   s.type("Y");
   ASSERT_TRUE(s.expect("That pilot is currently on-line."));
   ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 1000"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("L");
   ASSERT_TRUE(s.expect("Rebel Camp"));
   ASSERT_TRUE(s.expect(prompt("Ace")));
@@ -338,6 +343,14 @@ TEST_F(BetweenPilotsTest, BarGivesOneFreeDrinkADayAndKeepsTheTalk) {
   ASSERT_TRUE(enter_camp(s, "Ace"));
   s.type("L");
   ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("G");
+  ASSERT_TRUE(s.expect("You walk into the game room and look for something to play."));
+  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("H");
   ASSERT_TRUE(
       s.expect("What would you like?\n\n(S)ex On The Moon\n(L)aser Brain\n(T)orpedo "

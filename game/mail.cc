@@ -57,7 +57,7 @@ RecordStatus read_mail_bytes(const std::string& name, std::string& bytes) {
   if (opened != RecordStatus::ok) {
     return opened;
   }
-  return file.read_all(bytes);
+  return file.read_all(bytes, kMostTextFileBytes);
 }
 
 // Cuts `shown` from the front of the mail file, under its lock, when the file
@@ -84,7 +84,7 @@ RecordStatus remove_shown_mail(const std::string& name, std::string_view shown) 
     return RecordStatus::busy;
   }
   std::string bytes;
-  RecordStatus status = file.read_all(bytes);
+  RecordStatus status = file.read_all(bytes, kMostTextFileBytes);
   if (status != RecordStatus::ok) {
     return status;
   }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/file_display.h"
 #include "door/door.h"
+#include "game/file_display.h"
 #include "game/file_trouble.h"
 #include "game/mail.h"
 #include "game/menu_frame.h"

@@ -203,4 +203,68 @@ TEST_F(VreditConfigTest, TerminalsThatCannotShowTheScreenAreRefusedWithAMessage)
   EXPECT_EQ(game_.read_file("vrcfg.dat"), before);
 }
 
+// The colour a cell shows, as a terminal palette index: a terminal of eight
+// colours shows the bright ones as bold.
+int shown_color(int color, bool bold) {
+  if (color < 0) {
+    color = 7;
+  }
+  return bold && color < 8 ? color + 8 : color;
+}
+
+// Every window keeps the colours of its texts, whatever the terminal: on a
+// terminal of eight colours white and light grey once took the colour of
+// the window they stood in.
+TEST_F(VreditConfigTest, TextsKeepTheirColoursOnTerminalsOfEightColoursToo) {
+  ASSERT_TRUE(game_.create());
+  // Palette indexes: 0 black, 1 red, 5 magenta, 7 light grey, 10 light
+  // green, 12 light blue, 15 white.
+  const struct {
+    int row;
+    int column;
+    const char* text;
+    int foreground;
+    int background;
+    bool main_menu;
+  } cells[] = {
+      {4, 3, "M", 15, 0, true},     // "Main Menu" in a blue window
+      {5, 0, "-", 12, 0, true},     //
+      {6, 1, "C", 5, 0, true},      //
+      {0, 1, "1", 15, 0, false},    // an item number in the yellow window
+      {0, 4, "S", 10, 0, false},    // its name
+      {21, 1, "E", 1, 7, false},    // the command bar, white on light grey
+      {21, 2, "d", 0, 7, false},    // black there, not the window's bold
+      {21, 40, " ", 15, 7, false},  // and its blanks
+  };
+  for (const char* term : {"TERM=linux", "TERM=xterm", "TERM=screen", "TERM=xterm-256color"}) {
+    SCOPED_TRACE(term);
+    Session s;
+    session::SessionOptions options;
+    options.environment = {term};
+    ASSERT_TRUE(s.start(game_.path(), {session::vredit_path()}, options));
+    for (const bool main_menu : {true, false}) {
+      if (main_menu) {
+        ASSERT_TRUE(s.expect_screen("(C,G,P,E,W,S,Q)=>"));
+      } else {
+        s.type("C");
+        ASSERT_TRUE(s.expect_screen("dit  "));
+      }
+      for (const auto& c : cells) {
+        if (c.main_menu != main_menu) {
+          continue;
+        }
+        const session::ScreenCell cell = s.screen().cell(c.row, c.column);
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", column " << c.column);
+        EXPECT_EQ(cell.text, c.text);
+        if (c.text[0] != ' ') {
+          EXPECT_EQ(shown_color(cell.foreground, cell.bold), c.foreground);
+        }
+        EXPECT_EQ(cell.background < 0 ? 0 : cell.background, c.background);
+      }
+    }
+    s.type("QQ");
+    EXPECT_EQ(s.wait_exit(), 0);
+  }
+}
+
 }  // namespace

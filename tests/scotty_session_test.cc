@@ -226,6 +226,11 @@ TEST_F(ScottySessionTest, SellTheLaserBuyCanonsWithTheExactCost) {
   EXPECT_EQ(le32(slot, 56), 500) << "credits_on_hand";
   EXPECT_EQ(le16(slot, 54), 30) << "weapon_strength";
 
+  s.type("L");
+  // The stock is listed in light cyan (colour 11: bright, ANSI cyan).
+  ASSERT_TRUE(s.expect_raw("\x1b[0;1;36;40m    1. Laser    "));
+  ASSERT_TRUE(s.expect("   14. Signature Warheads       500000000 credits\n"));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
   s.type("B");
   ASSERT_TRUE(
       s.expect("    1. Laser                          100 credits\n"

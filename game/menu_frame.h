@@ -3,8 +3,11 @@
 //
 // The rules every place follows:
 // - menu_prompt is the one save point for current_pilot: a place changes the
-//   caller's pilot in memory and the next menu_prompt writes it. Nothing else
-//   writes current_pilot except end_visit and enlistment's slot claim.
+//   caller's pilot in memory and the next menu_prompt writes it. Only the
+//   steps that cannot wait for that prompt write current_pilot themselves:
+//   end_visit and the other endings, enlistment's slot claim, a trade at
+//   Scotty's counters (saved at once) and the hand-over to an external
+//   program.
 // - Other pilots' records, news entries and mail are written by the place
 //   that changes them, before its next key wait: a caller who hangs up at
 //   that wait must not leave an opponent's loss or a sent letter unwritten.

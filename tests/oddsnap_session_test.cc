@@ -8,12 +8,14 @@
 // probe visit that homes in on them ("Too high!", "Too low!").
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "tests/game_fixtures.h"
 #include "tests/session_harness.h"
 
 namespace {
@@ -407,6 +409,82 @@ TEST_F(OddsnapTest, StartUpTroubleEndsWithAMessageAndWritesNothing) {
     EXPECT_EQ(s.wait_exit(), std::optional<int>(1));
     EXPECT_EQ(game_.snapshot(), before);
   }
+}
+
+// The whole way: from the camp through Larry's Bar into the Game Room, where
+// a new game lists the side game; guess.bat starts oddsnap for the caller,
+// who wins 4:1, and back at the camp the stats show the changed credits.
+TEST_F(OddsnapTest, RoundTripFromTheCampThroughTheGameRoom) {
+  const std::vector<int> secrets = learn_secrets(1);
+  ASSERT_EQ(secrets.size(), 1u);
+  PlayerRecord jane = session::jane_as_ace();
+  jane.credits_on_hand = 500;
+  GameDirectory game;
+  ASSERT_TRUE(session::make_game(game, {jane}));
+
+  // guess.bat finds oddsnap on PATH, as scripts/play provides it.
+  const std::string oddsnap = session::oddsnap_path();
+  const char* path = std::getenv("PATH");
+  SessionOptions options;
+  options.faketime = session::kMonday;
+  options.environment.push_back("PATH=" + oddsnap.substr(0, oddsnap.rfind('/')) + ":" +
+                                (path != nullptr ? path : "/usr/bin:/bin"));
+  Session s;
+  ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
+  ASSERT_TRUE(session::log_on_locally(s, "Jane Pilot"));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  const std::string prompt = "[TL: 60] Pick one Ace =>";
+  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(s.expect(prompt));
+  s.type("E");
+  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(s.expect(prompt));
+  s.type("L");
+  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
+  ASSERT_TRUE(s.expect(prompt));
+  s.type("G");
+  ASSERT_TRUE(s.expect("You walk into the game room and look for something to play."));
+  ASSERT_TRUE(s.expect("(1) Oddsnap"));
+  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
+  ASSERT_TRUE(s.expect(prompt));
+  s.type("1");
+
+  ASSERT_TRUE(s.expect("Please enter your name: "));
+  s.type_line("Jane Pilot");
+  ASSERT_TRUE(s.expect("(P,Q)=>"));
+  s.type("P");
+  ASSERT_TRUE(s.expect("The jackpot is 5000 credits!"));
+  ASSERT_TRUE(wager(s, "100"));
+  ASSERT_TRUE(hit_in(s, secrets[0], 2));
+  ASSERT_TRUE(s.expect("You won 400 credits!"));
+  ASSERT_TRUE(s.expect(kPlayAgain));
+  s.type("N");
+  ASSERT_TRUE(s.expect("Thanks Ace for playing Oddsnap 1.0!"));
+  ASSERT_TRUE(s.expect("Returning to Voidrake!..."));
+
+  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
+  ASSERT_TRUE(s.expect(prompt));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
+  ASSERT_TRUE(s.expect(prompt));
+  s.type("L");
+  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(s.expect(prompt));
+  s.type("V");
+  // 500 - 100 + 400.
+  ASSERT_TRUE(s.expect("Credits on Hand: 800 "));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect(prompt));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
+  EXPECT_EQ(s.wait_exit(), std::optional<int>(0));
+
+  EXPECT_EQ(game.read_pilot(1)->credits_on_hand, 800);
+  EXPECT_EQ(le32(game.read_file("oddcfg.dat"), 260), 5100);
 }
 
 }  // namespace

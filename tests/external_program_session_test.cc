@@ -1,0 +1,234 @@
+// External programs as a caller meets them, through Elsewhere (the camp's
+// hidden E; the Game Room lists games.dat with the same code): the listing
+// and its limits, the hand-over files byte for byte for a local and a remote
+// caller, the record saved before the run and read again after it, and two
+// nodes launching at the same moment.
+//
+// The programs are small shell scripts of the test, run by the game's
+// /bin/sh in the game directory.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gmock/gmock.h"
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+using session::Conversation;
+using session::expect_prompt;
+using session::GameDirectory;
+using session::jane_as_ace;
+using session::kMonday;
+using session::log_on_locally;
+using session::make_game;
+using session::Session;
+using session::SessionOptions;
+using session::start_local_game;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr const char* kCampMenu = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
+constexpr const char* kElsewhereMenu = "Elsewhere (Q,?)";
+
+// From the title screens of a returning pilot to the camp's prompt.
+bool enter_camp_from_title(Conversation& c, const std::string& alias, int minutes = 60) {
+  if (!c.expect("Zap a Key, " + alias)) {
+    return false;
+  }
+  c.type(" ");
+  if (!c.expect("Main Menu (E,P,T,I,Q,?)") || !expect_prompt(c, alias, minutes)) {
+    return false;
+  }
+  c.type("E");
+  return c.expect(kCampMenu) && expect_prompt(c, alias, minutes);
+}
+
+// E at the camp; `listing` is what must follow the header, up to the way out.
+bool enter_elsewhere(Conversation& c, const std::string& alias, int minutes = 60,
+                     const std::string& listing = "\n  (Q)uit\n") {
+  c.type("E");
+  return c.expect(
+             "Elsewhere...\n~~~~~~~~~~~~~~~~~~\n"
+             "You leave the Rebel Camp, looking for new and exciting things to do.\n") &&
+         c.expect(listing) && c.expect(kElsewhereMenu) && expect_prompt(c, alias, minutes);
+}
+
+// else.dat of `count` entries "Place N" running "true", with entry 9 named
+// `ninth` and running `ninth_command`.
+std::string else_dat(int count, const std::string& ninth, const std::string& ninth_command) {
+  std::string text;
+  for (int entry = 1; entry <= count; ++entry) {
+    if (entry == 9) {
+      text += ninth + "\r\n" + ninth_command + "\r\n";
+    } else {
+      text += "Place " + std::to_string(entry) + "\r\ntrue\r\n";
+    }
+  }
+  return text;
+}
+
+TEST(ExternalProgramSessionTest, ElsewhereListsNineAndRunsOneWithTheCallerHandedOver) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game, {jane_as_ace()}));
+  // The program keeps what it was handed, notes which hand-over files exist
+  // while it runs, and gives the pilot 12345 credits on hand (offset 56 of
+  // slot 1) the way the side game rewrites a record.
+  ASSERT_TRUE(game.write_file("visit.sh",
+                              "cp \"$VOIDRAKE_DROPFILE\" handed.dat\n"
+                              "ls dropfile.*.dat > present.txt\n"
+                              "printf '\\071\\060\\000\\000' | "
+                              "dd of=players.dat bs=1 seek=204 conv=notrunc 2>/dev/null\n"));
+  const std::string ninth = "^KThe " + std::string(48, 'x') + " Club";  // 59 characters
+  ASSERT_EQ(ninth.size(), 59u);
+
+  Session s;
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
+  ASSERT_TRUE(enter_camp_from_title(s, "Ace"));
+
+  // No else.dat: only the way out, and no digit runs anything.
+  ASSERT_TRUE(enter_elsewhere(s, "Ace"));
+  s.type("1");
+  ASSERT_TRUE(s.expect(kElsewhereMenu));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("Q");
+  ASSERT_TRUE(s.expect(kCampMenu));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+
+  // Twelve entries: nine are listed and can be chosen.
+  ASSERT_TRUE(game.write_file("else.dat", else_dat(12, ninth, "sh visit.sh")));
+  std::string nine;
+  for (int entry = 1; entry <= 8; ++entry) {
+    nine += "\n  (" + std::to_string(entry) + ") Place " + std::to_string(entry) + "\n";
+  }
+  nine += "\n  (9) The " + std::string(48, 'x') + " Club\n\n  (Q)uit\n";
+  ASSERT_TRUE(enter_elsewhere(s, "Ace", 60, nine));
+  s.type("0");
+  ASSERT_TRUE(s.expect(kElsewhereMenu));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("?");
+  ASSERT_TRUE(s.expect("(9) The"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  EXPECT_FALSE(game.has_file("handed.dat"));
+  s.type("9");
+  ASSERT_TRUE(s.expect("Elsewhere..."));  // listed again once it has returned
+  ASSERT_TRUE(s.expect(kElsewhereMenu));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("Q");
+  ASSERT_TRUE(s.expect(kCampMenu));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("V");
+  ASSERT_TRUE(s.expect("  Credits on Hand: 12345"));  // the record was read again
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
+  EXPECT_EQ(s.wait_exit(), 0);
+
+  // A local logon: speed 0 and port 0; the shipped door.cfg's BBS, sysop and
+  // locked speed 0; the local logon's 60 minutes.
+  const std::string expected =
+      "1\r\nJane Pilot\r\nAce\r\nVoidrake Local BBS\r\nThe Sysop\r\n0\r\n0\r\n60\r\n0\r\n0";
+  EXPECT_EQ(game.read_file("dropfile.dat"), expected);
+  EXPECT_EQ(game.read_file("handed.dat"), expected);
+  // The launch's own file was there during the run, and only that one; it is
+  // gone after it.
+  std::string own = game.read_file("present.txt");
+  EXPECT_THAT(own, ::testing::MatchesRegex("dropfile\\.[0-9]+\\.dat\n"));
+  own.pop_back();
+  EXPECT_FALSE(game.has_file(own));
+  const auto pilot = game.read_pilot(1);
+  ASSERT_TRUE(pilot.has_value());
+  EXPECT_EQ(pilot->credits_on_hand, 12345);
+}
+
+TEST(ExternalProgramSessionTest, ARemoteCallersHandOverCarriesTheDropFilesValues) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game, {jane_as_ace()}));
+  ASSERT_TRUE(game.make_directory("node1"));
+  ASSERT_TRUE(game.write_file("door.cfg", session::door_config("GAP", "node1")));
+  ASSERT_TRUE(game.write_file(
+      "node1/DOOR.SYS",
+      session::door_sys({.port = "COM2:", .speed = 14400, .name = "Jane Pilot", .minutes = 90})));
+  ASSERT_TRUE(game.write_file("else.dat", "Nothing\r\ntrue\r\n"));
+  SessionOptions options;
+  options.faketime = kMonday;
+  options.charset = session::Charset::cp437;
+  Session s;
+  ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg"}, options));
+  ASSERT_TRUE(session::pass_title(s));
+  ASSERT_TRUE(enter_camp_from_title(s, "Ace", 90));
+  ASSERT_TRUE(enter_elsewhere(s, "Ace", 90));
+  s.type("1");
+  ASSERT_TRUE(s.expect("Elsewhere..."));
+  ASSERT_TRUE(s.expect(kElsewhereMenu));
+  ASSERT_TRUE(expect_prompt(s, "Ace", 90));
+  s.type("Q");
+  ASSERT_TRUE(s.expect(kCampMenu));
+  ASSERT_TRUE(expect_prompt(s, "Ace", 90));
+  ASSERT_TRUE(session::quit_at_prompt(s, "Ace", "Returning to Starport BBS..."));
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(
+      game.read_file("dropfile.dat"),
+      "1\r\nJane Pilot\r\nAce\r\nStarport BBS\r\nJohn Smith\r\n14400\r\n38400\r\n90\r\n0\r\n2");
+}
+
+TEST(ExternalProgramSessionTest, TwoNodesLaunchingAtOnceEachHandTheirOwnCallerOver) {
+  GameDirectory game;
+  PlayerRecord bob = jane_as_ace();
+  bob.bbs_name = "Bob Flyer";
+  bob.alias = "Bob";
+  ASSERT_TRUE(make_game(game, {jane_as_ace(), bob}));
+  // Each program waits until the other node's has started too, so both nodes
+  // have written dropfile.dat before either reads anything; then it keeps its
+  // own hand-over file and what dropfile.dat holds, under its caller's alias.
+  ASSERT_TRUE(game.write_file("both.sh",
+                              "touch started.$$\n"
+                              "n=0\n"
+                              "while [ \"$(ls started.* | wc -l)\" -lt 2 ] && [ $n -lt 400 ]; do\n"
+                              "  sleep 0.05; n=$((n+1))\n"
+                              "done\n"
+                              "alias=$(sed -n 3p \"$VOIDRAKE_DROPFILE\" | tr -d '\\r')\n"
+                              "cp \"$VOIDRAKE_DROPFILE\" \"handed.$alias\"\n"
+                              "cp dropfile.dat \"shared.$alias\"\n"));
+  ASSERT_TRUE(game.write_file("else.dat", "Both\r\nsh both.sh\r\n"));
+
+  Session ace;
+  Session other;
+  ASSERT_TRUE(start_local_game(ace, game));
+  ASSERT_TRUE(start_local_game(other, game));
+  ASSERT_TRUE(log_on_locally(ace, "Jane Pilot"));
+  ASSERT_TRUE(log_on_locally(other, "Bob Flyer"));
+  ASSERT_TRUE(enter_camp_from_title(ace, "Ace"));
+  ASSERT_TRUE(enter_camp_from_title(other, "Bob"));
+  ASSERT_TRUE(enter_elsewhere(ace, "Ace"));
+  ASSERT_TRUE(enter_elsewhere(other, "Bob"));
+  ace.type("1");
+  other.type("1");
+  for (Session* s : {&ace, &other}) {
+    ASSERT_TRUE(s->expect("Elsewhere..."));
+    ASSERT_TRUE(s->expect(kElsewhereMenu));
+  }
+  ASSERT_TRUE(expect_prompt(ace, "Ace"));
+  ASSERT_TRUE(expect_prompt(other, "Bob"));
+  for (auto [s, alias] : {std::pair{&ace, "Ace"}, std::pair{&other, "Bob"}}) {
+    s->type("Q");
+    ASSERT_TRUE(s->expect(kCampMenu));
+    ASSERT_TRUE(expect_prompt(*s, alias));
+    ASSERT_TRUE(session::quit_at_prompt(*s, alias));
+    EXPECT_EQ(s->wait_exit(), 0);
+  }
+
+  const std::string tail = "\r\nVoidrake Local BBS\r\nThe Sysop\r\n0\r\n0\r\n60\r\n0\r\n0";
+  EXPECT_EQ(game.read_file("handed.Ace"), "1\r\nJane Pilot\r\nAce" + tail);
+  EXPECT_EQ(game.read_file("handed.Bob"), "2\r\nBob Flyer\r\nBob" + tail);
+  // dropfile.dat alone would have handed both programs the same caller.
+  EXPECT_EQ(game.read_file("shared.Ace"), game.read_file("shared.Bob"));
+  for (const auto& [name, bytes] : game.snapshot()) {
+    EXPECT_FALSE(name.starts_with("dropfile.") && name != "dropfile.dat") << name << " was left";
+  }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 // first laser volley, one with a hundred times the pilot's weapons destroys
 // a pilot without evasion at once, and a search that meets the fuel barge or
 // an empty space event is simply made again.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -339,7 +340,9 @@ PlayerRecord ready_for_boss(int ship_type, int level) {
 }
 
 // From the start through F and a won boss fight to what follows the pause.
-bool defeat_boss(Session& s, const char* boss) {
+// `at_fight_prompt` runs while the fight waits for the attack key.
+bool defeat_boss(
+    Session& s, const char* boss, const std::function<void()>& at_fight_prompt = [] {}) {
   if (!enter_patrol(s)) {
     return false;
   }
@@ -347,6 +350,7 @@ bool defeat_boss(Session& s, const char* boss) {
   if (!s.expect("Space Fight") || !s.expect("(H)yper Jump Away") || !expect_prompt(s, "Ace")) {
     return false;
   }
+  at_fight_prompt();
   s.type("A");
   // A boss pays with the level, not with experience or credits.
   if (!s.expect(std::string("You defeated ") + boss + "!") ||
@@ -470,14 +474,17 @@ TEST_F(SpaceSessionTest, TheDeathStationRetiresThePilotIntoTopGunsAndFreesTheSlo
   PlayerRecord ace = ready_for_boss(kPentaGun, 11);
   ASSERT_TRUE(make_game(game, {ace}));
   ASSERT_TRUE(put_enemies(game, 111, 111, harmless_enemy("Death Station")));
-  ASSERT_TRUE(game.write_file("mail.1", "\r\n\r\n*BEGIN\r\n0\r\nA letter for Ace\r\n*END"));
   const std::string top_guns = game.read_file("topguns.dat");
   // Its three pauses of five seconds pass ten times as fast.
   SessionOptions options;
   options.faketime = session::running_clock(kMonday, 10);
   Session s;
   ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
-  ASSERT_TRUE(defeat_boss(s, "Death Station"));
+  // A letter that arrives during the last fight is not left for whoever
+  // enlists in the slot next.
+  ASSERT_TRUE(defeat_boss(s, "Death Station", [&game] {
+    ASSERT_TRUE(game.write_file("mail.1", "\r\n\r\n*BEGIN\r\n0\r\nA letter for Ace\r\n*END"));
+  }));
   ASSERT_TRUE(s.expect("CONGRATULATIONS!!! You have destroyed the Death Station! Now all"));
   ASSERT_TRUE(s.expect("The crowd roars to life with cheers for you..."));
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));

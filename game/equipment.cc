@@ -46,16 +46,19 @@ int32_t refund(int32_t cost) {
   return cost / 2;
 }
 
+bool owns_item(int8_t owned) {
+  return owned > 0;
+}
+
 TradeOutcome can_buy(int8_t owned, int number) {
-  if (owned > 0) {
+  if (owns_item(owned)) {
     return TradeOutcome::already_owns;
   }
   return for_sale(number) ? TradeOutcome::done : TradeOutcome::not_for_sale;
 }
 
 TradeOutcome can_sell(int8_t owned) {
-  // A negative number (a record edited by hand) names nothing to sell either.
-  return owned > 0 ? TradeOutcome::done : TradeOutcome::owns_none;
+  return owns_item(owned) ? TradeOutcome::done : TradeOutcome::owns_none;
 }
 
 TradeOutcome buy_weapon(PlayerRecord& pilot, int number, const WeaponRecord& weapon) {

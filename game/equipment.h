@@ -40,6 +40,9 @@ TradeOutcome sell_weapon(PlayerRecord& pilot, const WeaponRecord& weapon);
 TradeOutcome buy_shield(PlayerRecord& pilot, int number, const ShieldRecord& shield);
 TradeOutcome sell_shield(PlayerRecord& pilot, const ShieldRecord& shield);
 
+// Whether a weapon or shield number names an item owned; 0 is none, and a
+// negative number (a record edited by hand) names nothing either.
+bool owns_item(int8_t owned);
 // The checks before the dealer reads a record or asks: whether the pilot may
 // buy item `number`, and whether there is anything to sell.
 TradeOutcome can_buy(int8_t owned, int number);

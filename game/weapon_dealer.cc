@@ -88,8 +88,7 @@ void list_stock() {
 
 template <typename Counter>
 void buy() {
-  if (can_buy(Counter::owned(visit.current_pilot), kFirstGoodsForSale) ==
-      TradeOutcome::already_owns) {
+  if (owns_item(Counter::owned(visit.current_pilot))) {
     print_coded(Counter::kTwo);
     return;
   }

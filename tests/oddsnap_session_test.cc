@@ -15,6 +15,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "tests/drop_file_builders.h"
 #include "tests/game_fixtures.h"
 #include "tests/session_harness.h"
 
@@ -412,15 +413,26 @@ TEST_F(OddsnapTest, StartUpTroubleEndsWithAMessageAndWritesNothing) {
 }
 
 // The whole way: from the camp through Larry's Bar into the Game Room, where
-// a new game lists the side game; guess.bat starts oddsnap for the caller,
-// who wins 4:1, and back at the camp the stats show the changed credits.
-TEST_F(OddsnapTest, RoundTripFromTheCampThroughTheGameRoom) {
+// a new game lists the side game; guess.bat starts oddsnap for the same
+// caller, local or brought in by the BBS, who wins 4:1, and back at the camp
+// the stats show the changed credits.
+class RoundTripTest : public OddsnapTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RoundTripTest, FromTheCampThroughTheGameRoomAndBack) {
+  const bool local = GetParam();
   const std::vector<int> secrets = learn_secrets(1);
   ASSERT_EQ(secrets.size(), 1u);
   PlayerRecord jane = session::jane_as_ace();
   jane.credits_on_hand = 500;
   GameDirectory game;
   ASSERT_TRUE(session::make_game(game, {jane}));
+  // A remote caller comes with DOOR.SYS in the node's drop path, which
+  // oddsnap reads again through the door configuration file the game names.
+  ASSERT_TRUE(game.make_directory("node1"));
+  ASSERT_TRUE(game.write_file("node1.cfg", session::door_config("GAP", "node1")));
+  ASSERT_TRUE(game.write_file(
+      "node1/DOOR.SYS",
+      session::door_sys({.port = "COM1:", .speed = 38400, .name = "Jane Pilot", .minutes = 75})));
 
   // guess.bat finds oddsnap on PATH, as scripts/play provides it.
   const std::string oddsnap = session::oddsnap_path();
@@ -429,12 +441,18 @@ TEST_F(OddsnapTest, RoundTripFromTheCampThroughTheGameRoom) {
   options.faketime = session::kMonday;
   options.environment.push_back("PATH=" + oddsnap.substr(0, oddsnap.rfind('/')) + ":" +
                                 (path != nullptr ? path : "/usr/bin:/bin"));
+  options.charset = local ? session::Charset::utf8 : session::Charset::cp437;
   Session s;
-  ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
-  ASSERT_TRUE(session::log_on_locally(s, "Jane Pilot"));
+  if (local) {
+    ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
+    ASSERT_TRUE(session::log_on_locally(s, "Jane Pilot"));
+  } else {
+    ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "node1.cfg"}, options));
+    ASSERT_TRUE(session::pass_title(s));
+  }
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
-  const std::string prompt = "[TL: 60] Pick one Ace =>";
+  const std::string prompt = local ? "[TL: 60] Pick one Ace =>" : "[TL: 75] Pick one Ace =>";
   ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
   ASSERT_TRUE(s.expect(prompt));
   s.type("E");
@@ -450,9 +468,16 @@ TEST_F(OddsnapTest, RoundTripFromTheCampThroughTheGameRoom) {
   ASSERT_TRUE(s.expect(prompt));
   s.type("1");
 
-  ASSERT_TRUE(s.expect("Please enter your name: "));
-  s.type_line("Jane Pilot");
+  // The kit's local logon asks for a name once more; a remote caller is
+  // taken from the drop file without a question.
+  if (local) {
+    ASSERT_TRUE(s.expect("Please enter your name: "));
+    s.type_line("Jane Pilot");
+  }
   ASSERT_TRUE(s.expect("(P,Q)=>"));
+  if (!local) {
+    EXPECT_THAT(s.passed(), Not(HasSubstr("Please enter your name")));
+  }
   s.type("P");
   ASSERT_TRUE(s.expect("The jackpot is 5000 credits!"));
   ASSERT_TRUE(wager(s, "100"));
@@ -486,5 +511,10 @@ TEST_F(OddsnapTest, RoundTripFromTheCampThroughTheGameRoom) {
   EXPECT_EQ(game.read_pilot(1)->credits_on_hand, 800);
   EXPECT_EQ(le32(game.read_file("oddcfg.dat"), 260), 5100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Callers, RoundTripTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Local" : "Remote";
+                         });
 
 }  // namespace

@@ -1,0 +1,339 @@
+#include "game/player_fight.h"
+
+#include <string>
+#include <vector>
+
+#include "door/door.h"
+#include "game/file_display.h"
+#include "game/file_trouble.h"
+#include "game/mail.h"
+#include "game/menu_frame.h"
+#include "game/news.h"
+#include "game/pilot_lists.h"
+#include "game/pilot_roster.h"
+#include "game/printer.h"
+#include "game/stats_screen.h"
+#include "game/visit.h"
+#include "records/held_sums.h"
+#include "records/random_number.h"
+#include "records/record_files.h"
+
+namespace {
+
+const RandomSource kRandom = random_number;
+
+// The fight's own hold on the other pilot: his record as the fight changes
+// it and his slot. A prompt's mail check sets selected_slot to a sender, so
+// the fight never reads whom it fights from the visit; other_pilot is set
+// from here before every text that prints him with @f.
+struct Duel {
+  PlayerRecord opponent;
+  int slot = 0;
+};
+
+enum class Outcome { hyper_jump, challenger_destroyed, opponent_destroyed };
+
+void print_opponent(const Duel& duel, const char* text) {
+  visit.other_pilot = duel.opponent;
+  print_coded(text);
+}
+
+void show_status(const Duel& duel) {
+  const PlayerRecord& me = visit.current_pilot;
+  print_coded_format("\n\n^K@d ^J=> Shields: ^O%i/%i     ^JTorpedoes Left: ^O%i/%i",
+                     me.shields_left, me.shields_max, me.torpedos_left, me.torpedo_max);
+  visit.other_pilot = duel.opponent;
+  print_coded_format("\n^M@f ^J=> Shields: ^O%i", duel.opponent.shields_left);
+  print_coded("\n\n^J(^FA^J)ttack");
+  print_coded("\n^J(^FF^J)ire Torpedoes");
+  print_coded("\n^J(^FH^J)yper Jump Away");
+}
+
+void show_challenger_shot(const Shot& shot) {
+  if (!shot.fired) {
+    return;
+  }
+  if (shot.torpedo) {
+    print_coded_format("\n\n^OYou hit ^M@f ^Ofor ^P%i ^Opoints of damage!", shot.damage);
+  } else if (shot.hits > 0) {
+    print_coded_format("\n\n^JYou hit ^M@f ^Jwith ^P%i ^Jlasers for ^P%i ^Jpoints of damage.",
+                       shot.hits, shot.damage);
+  } else {
+    print_coded("\n\n^EYou MISSED completely!!!");
+  }
+}
+
+void show_opponent_shot(const Shot& shot) {
+  if (!shot.fired) {
+    return;
+  }
+  if (shot.hits > 0) {
+    print_coded_format("\n\n^M@f ^Ehit you with ^P%i ^Elasers for ^P%i ^Epoints of damage.",
+                       shot.hits, shot.damage);
+  } else {
+    print_coded("\n\n^M@f ^PMISSED you completely!!!");
+  }
+}
+
+// The fight loop, up to a destroyed ship or a hyper jump.
+Outcome fight(Duel& duel) {
+  for (;;) {
+    show_status(duel);
+    const int key = menu_prompt();
+    visit.other_pilot = duel.opponent;
+    Attack attack = Attack::lasers;
+    if (key == 'A') {
+      attack = Attack::lasers;
+    } else if (key == 'F') {
+      attack = Attack::torpedo;
+    } else if (key == 'H') {
+      return Outcome::hyper_jump;
+    } else {
+      continue;
+    }
+    const PlayerTurn turn = player_fight_turn(visit.current_pilot, duel.opponent, attack, kRandom);
+    visit.other_pilot = duel.opponent;
+    if (turn.refusal == TurnRefusal::not_stronger) {
+      print_coded("\n\n^EYou can only use torpedos against stronger opponents!");
+      continue;
+    }
+    if (turn.refusal == TurnRefusal::no_torpedos) {
+      print_coded("\n\n^EYou do not have any torpedos left!");
+      continue;
+    }
+    if (turn.exchange.pilot_first) {
+      show_challenger_shot(turn.exchange.pilot);
+      show_opponent_shot(turn.exchange.opponent);
+    } else {
+      show_opponent_shot(turn.exchange.opponent);
+      show_challenger_shot(turn.exchange.pilot);
+    }
+    if (turn.exchange.result == ExchangeResult::opponent_destroyed) {
+      return Outcome::opponent_destroyed;
+    }
+    if (turn.exchange.result == ExchangeResult::pilot_destroyed) {
+      return Outcome::challenger_destroyed;
+    }
+  }
+}
+
+// Moves the spoils between the caller and the other pilot's record as it is
+// on disk now, under one lock, so nothing another node wrote into that record
+// since the search (a transfer into his bank) is lost. His shields there are
+// still those he had before the fight. The caller's side changes only when
+// the other side was written.
+RecordStatus settle(const Duel& duel, Outcome outcome, Spoils& spoils) {
+  PlayerRecord me = visit.current_pilot;
+  bool moved = false;
+  const RecordStatus status = update_pilot(duel.slot, [&](PlayerRecord& opponent) {
+    if (opponent.bbs_name != duel.opponent.bbs_name) {
+      return false;  // the slot changed hands during the fight: nobody to settle with
+    }
+    if (outcome == Outcome::challenger_destroyed) {
+      spoils = beat(opponent, me);
+      me.player_fights_left = 0;
+    } else {
+      spoils = beat(me, opponent);
+    }
+    moved = true;
+    return true;
+  });
+  if (status == RecordStatus::ok && moved) {
+    visit.current_pilot = me;
+  }
+  return status;
+}
+
+void player_fight(Duel& duel) {
+  PlayerRecord& me = visit.current_pilot;
+  const int16_t shields_before = me.shields_left;
+  door_clear_screen();
+  print_coded("^K      Player Fight");
+  print_coded("\n^J~~~~~~~~~~~~~~~~~~~~~~~");
+  print_opponent(duel, "\n^JYou challenge ^M@f ^Jto a fight.");
+
+  const Outcome outcome = fight(duel);
+  me.player_fights_left = held_sum16(me.player_fights_left, -1);
+  const std::string my_alias = me.alias;
+  std::vector<std::string> notice = {
+      format_text("^K%s ^Jchallenged you to a fight!", my_alias.c_str())};
+
+  Spoils spoils;
+  RecordStatus status = RecordStatus::ok;
+  if (outcome != Outcome::hyper_jump) {
+    status = settle(duel, outcome, spoils);
+    report_file_trouble(status, kPlayersFile);
+  }
+  visit.other_pilot = duel.opponent;
+  switch (outcome) {
+    case Outcome::hyper_jump:
+      print_coded("\n\n^OYou manage to hyper jump to safety.");
+      notice.push_back(format_text("^K%s ^Jhyperspaced away! What a chicken!", my_alias.c_str()));
+      break;
+    case Outcome::challenger_destroyed:
+      notice.push_back(format_text("^JYou beat ^K%s^J!", my_alias.c_str()));
+      print_coded("\n\n^EYou lose ^K@d^E!");
+      print_coded("\nYou lost ^P");
+      door_printf("%ld", static_cast<long>(spoils.experience));
+      print_coded("^E experience points and all credits on hand!");
+      notice.push_back(format_text("^JYou won %ld experience points and %ld credits!",
+                                   static_cast<long>(spoils.experience),
+                                   static_cast<long>(spoils.credits)));
+      append_news(format_text("\n\n^K%s ^Jwas beaten by ^M%s.", my_alias.c_str(),
+                              duel.opponent.alias.c_str()));
+      break;
+    case Outcome::opponent_destroyed:
+      notice.push_back(format_text("^EYou were beaten by ^K%s^E!", my_alias.c_str()));
+      print_coded("\n\n^CYou beat ^M@f^C!");
+      print_coded("\n\n^OYou gained ^P");
+      door_printf("%ld", static_cast<long>(spoils.experience));
+      print_coded(" ^Oexperience points and gained ^P");
+      door_printf("%ld", static_cast<long>(spoils.credits));
+      print_coded(" ^Ocredits.");
+      notice.push_back(format_text("^EYou lost %ld experience points and %ld credits!",
+                                   static_cast<long>(spoils.experience),
+                                   static_cast<long>(spoils.credits)));
+      append_news(format_text("\n\n^K%s ^Jhas beaten ^M%s.", my_alias.c_str(),
+                              duel.opponent.alias.c_str()));
+      break;
+  }
+  const std::string mail = mail_file_name(duel.slot);
+  report_file_trouble(send_notice(duel.slot, notice), mail);
+  me.shields_left = shields_before;
+
+  if (outcome == Outcome::opponent_destroyed) {
+    print_opponent(duel, "\n\n^JWould you like to brag to ^M@f ^Jabout your victory?");
+    if (ask_yes_no()) {
+      write_mail(duel.slot);
+    }
+  }
+  zap_key();
+}
+
+void challenge() {
+  if (!find_pilot_prompt()) {
+    print_coded("\n^ESorry, but that pilot could not be found.");
+    return;
+  }
+  Duel duel{visit.other_pilot, visit.selected_slot};
+  for (bool confirmed = false;; confirmed = true) {
+    switch (check_opponent(duel.opponent)) {
+      case OpponentCheck::on_line:
+        print_coded("\n^EThat pilot is currently on-line.");
+        return;
+      case OpponentCheck::beaten:
+        print_coded("\n^EThat pilot has already been BEATEN today!");
+        return;
+      case OpponentCheck::ejected:
+        print_coded("\n^EThat pilot never returned from space!");
+        return;
+      case OpponentCheck::can_fight:
+        break;
+    }
+    if (confirmed) {
+      break;
+    }
+    print_opponent(duel, "\n^JDo you really want to challenge ^K@f^J?");
+    if (!ask_yes_no()) {
+      return;
+    }
+    // He may have logged on or been beaten while the caller answered: the
+    // checks again, on his record as it is now.
+    const RecordStatus status = read_pilot(duel.slot, duel.opponent);
+    if (status != RecordStatus::ok) {
+      report_file_trouble(status, kPlayersFile);
+      return;
+    }
+  }
+  player_fight(duel);
+}
+
+}  // namespace
+
+OpponentCheck check_opponent(const PlayerRecord& opponent) {
+  if (opponent.on_line) {
+    return OpponentCheck::on_line;
+  }
+  if (opponent.status == kStatusBeaten) {
+    return OpponentCheck::beaten;
+  }
+  if (opponent.status == kStatusEjected) {
+    return OpponentCheck::ejected;
+  }
+  return OpponentCheck::can_fight;
+}
+
+PlayerTurn player_fight_turn(PlayerRecord& challenger, PlayerRecord& opponent, Attack attack,
+                             const RandomSource& random) {
+  PlayerTurn turn;
+  if (attack == Attack::torpedo) {
+    if (challenger.level >= opponent.level) {
+      turn.refusal = TurnRefusal::not_stronger;
+      return turn;
+    }
+    if (challenger.torpedos_left < 1) {
+      turn.refusal = TurnRefusal::no_torpedos;
+      return turn;
+    }
+  }
+  Fighter us = fighter_of(challenger);
+  Fighter them = fighter_of(opponent);
+  turn.exchange = exchange_fire(us, them, attack == Attack::torpedo ? Fire::torpedo : Fire::lasers,
+                                kNoTaunts, random);
+  challenger.shields_left = us.shields;
+  opponent.shields_left = them.shields;
+  if (attack == Attack::torpedo) {
+    challenger.torpedos_left = held_sum16(challenger.torpedos_left, -1);
+  }
+  return turn;
+}
+
+Spoils beat(PlayerRecord& winner, PlayerRecord& loser) {
+  const Spoils spoils{loser.experience / 10, loser.credits_on_hand};
+  winner.experience = held_sum32(winner.experience, spoils.experience);
+  winner.credits_on_hand = held_credits(winner.credits_on_hand, spoils.credits);
+  winner.wins = held_sum16(winner.wins, 1);
+  loser.experience -= spoils.experience;
+  loser.credits_on_hand = 0;
+  loser.losses = held_sum16(loser.losses, 1);
+  loser.status = kStatusBeaten;
+  return spoils;
+}
+
+void challenge_menu() {
+  show_help_section("*&CHALLENGE");
+  for (;;) {
+    print_coded("\n\n^FChallenge A Pilot ^J(C,P,T,B,V,L,?=menu)");
+    switch (menu_prompt()) {
+      case 'C':
+        if (visit.current_pilot.player_fights_left <= 0 ||
+            visit.current_pilot.status != kStatusReady) {
+          print_coded("\n\n^ESorry, but you can't fight any more today.");
+        } else {
+          challenge();
+        }
+        break;
+      case 'P':
+        pilot_list();
+        break;
+      case 'T':
+        top_aces();
+        door_printf("\n");
+        break;
+      case 'B':
+        born_losers();
+        door_printf("\n");
+        break;
+      case 'V':
+        show_stats();
+        break;
+      case '?':
+        show_help_section("*&CHALLENGE");
+        break;
+      case 'L':
+        return;
+      default:
+        break;
+    }
+  }
+}

@@ -7,20 +7,12 @@
 #include "game/menu_frame.h"
 #include "game/news_reader.h"
 #include "game/pilot_lists.h"
+#include "game/player_fight.h"
 #include "game/printer.h"
 #include "game/scotty.h"
 #include "game/side_location.h"
 #include "game/space_patrol.h"
 #include "game/stats_screen.h"
-
-namespace {
-
-// The keys of places that are not open yet say so, and the prompt comes again.
-void closed_for_now(const char* place) {
-  print_coded_format("\n\n^J%s is closed for now. Come back another time.", place);
-}
-
-}  // namespace
 
 void rebel_camp() {
   show_help_section("*&PLAY");
@@ -34,7 +26,8 @@ void rebel_camp() {
         show_help_section("*&PLAY");
         break;
       case 'C':
-        closed_for_now("The challenge board");
+        challenge_menu();
+        show_help_section("*&PLAY");
         break;
       case 'L':
         larrys_bar();

@@ -383,3 +383,204 @@ TEST_F(BetweenPilotsTest, BarGivesOneFreeDrinkADayAndKeepsTheTalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fighters whose every shot is sure: with accuracy and evasiveness 0 both
+// initiative rolls are 0 (the challenger fires first) and every laser hits.
+PlayerRecord sure_shot(PlayerRecord p, int16_t weapon_strength, int16_t shields) {
+  p.accuracy = 0;
+  p.evasiveness = 0;
+  p.shield_integrity = 0;
+  p.weapon_strength = weapon_strength;
+  p.shields_left = shields;
+  p.shields_max = shields;
+  return p;
+}
+
+// From the camp's prompt to the fight's first prompt against the pilot
+// whose alias begins with `search`.
+bool challenge(Session& s, std::string_view search, std::string_view alias) {
+  s.type("C");
+  if (!s.expect("Challenge A Pilot (C,P,T,B,V,L,?=menu)") || !s.expect(prompt("Ace"))) {
+    return false;
+  }
+  s.type("C");
+  if (!s.expect("What is the name of the pilot?")) {
+    return false;
+  }
+  s.type_line(search);
+  if (!s.expect("Do you mean " + std::string(alias) + "? (y/n)=> ")) {
+    return false;
+  }
+  s.type("Y");
+  return true;
+}
+
+std::string fight_notice(const std::vector<std::string>& lines) {
+  std::string block = "\n\n*BEGIN\n0";
+  for (const std::string& line : lines) {
+    block += "\n" + line;
+  }
+  return on_disk(block + "\n*END");
+}
+
+TEST_F(BetweenPilotsTest, ALostChallengeGivesTheOpponentATenthOfTheExperienceAndTheCredits) {
+  PlayerRecord ace = sure_shot(pilot("Jane Pilot", "Ace"), 5, 5);
+  ace.shields_max = 9;
+  ace.experience = 12345;
+  ace.credits_on_hand = 800;
+  PlayerRecord bolt = sure_shot(pilot("Bob Flyer", "Bolt"), 100, 50);
+  bolt.experience = 1000;
+  ASSERT_TRUE(game_.write_pilot(1, ace));
+  ASSERT_TRUE(game_.write_pilot(2, bolt));
+  const std::string news = game_.read_file("today.dat");
+
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(challenge(s, "bo", "Bolt"));
+  ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(
+      s.expect("      Player Fight\n~~~~~~~~~~~~~~~~~~~~~~~\nYou challenge Bolt to a fight.\n\n"
+               "Ace => Shields: 5/9     Torpedoes Left: 2/2\nBolt => Shields: 50\n\n"
+               "(A)ttack\n(F)ire Torpedoes\n(H)yper Jump Away"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("A");
+  // Two sure hits of exactly 5 each; his two of 91 to 110 each destroy her.
+  ASSERT_TRUE(
+      s.expect("You hit Bolt with 2 lasers for 10 points of damage.\n\nBolt hit you with 2 "
+               "lasers for "));
+  ASSERT_TRUE(
+      s.expect("You lose Ace!\nYou lost 1234 experience points and all credits on hand!"
+               "\n\nZap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("C");  // BEATEN: no more fights today
+  ASSERT_TRUE(s.expect("Sorry, but you can't fight any more today."));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("L");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(quit_at_camp(s, "Ace"));
+
+  const auto after = game_.read_pilot(1);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->experience, 11111);
+  EXPECT_EQ(after->credits_on_hand, 0);
+  EXPECT_EQ(after->credits_in_bank, 300);
+  EXPECT_EQ(after->status, kStatusBeaten);
+  EXPECT_EQ(after->player_fights_left, 0);
+  EXPECT_EQ(after->losses, 1);
+  EXPECT_EQ(after->shields_left, 5);  // put back
+  PlayerRecord bolt_after = bolt;
+  bolt_after.experience = 2234;
+  bolt_after.credits_on_hand = 1300;
+  bolt_after.wins = 1;
+  EXPECT_EQ(game_.read_pilot(2), bolt_after);  // his shields put back at 50, too
+  EXPECT_EQ(game_.read_file("mail.2"),
+            fight_notice({"^KAce ^Jchallenged you to a fight!", "^JYou beat ^KAce^J!",
+                          "^JYou won 1234 experience points and 800 credits!"}));
+  EXPECT_EQ(game_.read_file("today.dat"), news + on_disk("\n\n^KAce ^Jwas beaten by ^MBolt."));
+}
+
+TEST_F(BetweenPilotsTest, AWonChallengeWithATorpedoAndABrag) {
+  PlayerRecord ace = sure_shot(pilot("Jane Pilot", "Ace"), 100, 30);
+  PlayerRecord bolt = sure_shot(pilot("Bob Flyer", "Bolt"), 5, 300);
+  bolt.level = 2;
+  bolt.experience = 1000;
+  ASSERT_TRUE(game_.write_pilot(1, ace));
+  ASSERT_TRUE(game_.write_pilot(2, bolt));
+  const std::string news = game_.read_file("today.dat");
+
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(challenge(s, "b", "Bolt"));
+  ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("A");
+  // 182 to 220 leave him flying; his two hits of 6 each take 12.
+  ASSERT_TRUE(s.expect("Bolt hit you with 2 lasers for 12 points of damage."));
+  ASSERT_TRUE(s.expect("Ace => Shields: 18/30     Torpedoes Left: 2/2"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("F");  // level 1 against level 2: a torpedo volley of 301 to 400
+  ASSERT_TRUE(s.expect("You hit Bolt for "));
+  ASSERT_TRUE(
+      s.expect("You beat Bolt!\n\nYou gained 100 experience points and gained 500 credits."));
+  ASSERT_TRUE(s.expect("Would you like to brag to Bolt about your victory? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("gg");
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("");
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("L");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(quit_at_camp(s, "Ace"));
+
+  const auto after = game_.read_pilot(1);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->experience, 100);
+  EXPECT_EQ(after->credits_on_hand, 1000);
+  EXPECT_EQ(after->wins, 1);
+  EXPECT_EQ(after->player_fights_left, 2);
+  EXPECT_EQ(after->torpedos_left, 1);
+  EXPECT_EQ(after->shields_left, 30);
+  EXPECT_EQ(after->status, kStatusReady);
+  PlayerRecord bolt_after = bolt;
+  bolt_after.experience = 900;
+  bolt_after.credits_on_hand = 0;
+  bolt_after.losses = 1;
+  bolt_after.status = kStatusBeaten;
+  EXPECT_EQ(game_.read_pilot(2), bolt_after);
+  EXPECT_EQ(game_.read_file("mail.2"),
+            fight_notice({"^KAce ^Jchallenged you to a fight!", "^EYou were beaten by ^KAce^E!",
+                          "^EYou lost 100 experience points and 500 credits!"}) +
+                on_disk("\n*BEGIN\n1\n^KAce ^Pleft you this message:\n^Cgg\n*END\n"));
+  EXPECT_EQ(game_.read_file("today.dat"), news + on_disk("\n\n^KAce ^Jhas beaten ^MBolt."));
+}
+
+TEST_F(BetweenPilotsTest, AHyperJumpStillCostsAFightAndAPilotOnLineCannotBeChallenged) {
+  PlayerRecord cy = pilot("Cy Wing", "Cy");
+  cy.on_line = true;
+  ASSERT_TRUE(game_.write_pilot(3, cy));
+  const std::string news = game_.read_file("today.dat");
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(challenge(s, "cy", "Cy"));
+  ASSERT_TRUE(s.expect("That pilot is currently on-line."));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("C");
+  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  s.type_line("bo");
+  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("H");
+  ASSERT_TRUE(s.expect("You manage to hyper jump to safety.\n\nZap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("L");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(quit_at_camp(s, "Ace"));
+
+  EXPECT_EQ(game_.read_pilot(1)->player_fights_left, 2);
+  EXPECT_EQ(game_.read_pilot(2), pilot("Bob Flyer", "Bolt"));
+  EXPECT_EQ(game_.read_pilot(3), cy);
+  EXPECT_EQ(game_.read_file("mail.2"), fight_notice({"^KAce ^Jchallenged you to a fight!",
+                                                     "^KAce ^Jhyperspaced away! What a chicken!"}));
+  EXPECT_FALSE(game_.has_file("mail.3"));
+  EXPECT_EQ(game_.read_file("today.dat"), news);
+}
+
+}  // namespace

@@ -21,7 +21,7 @@ std::vector<Line> split_lines(std::string_view text) {
       end = text.size();
     }
     line.text = text.substr(position, end - position);
-    if (!line.text.empty() && line.text.back() == '\r') {
+    while (!line.text.empty() && line.text.back() == '\r') {
       line.text.remove_suffix(1);
     }
     lines.push_back(line);
@@ -84,6 +84,9 @@ std::string entry_to_append(std::string_view text, const ProgramEntry& entry) {
   std::string added;
   if (!text.empty() && text.back() != '\n') {
     added += '\n';
+  }
+  if (split_lines(text).size() % 2 != 0) {
+    added += '\n';  // the last entry's missing command line, or its name would take ours
   }
   added += entry.name;
   added += '\n';

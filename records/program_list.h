@@ -4,7 +4,7 @@
 // command line per line, of which a patrol's space event runs one.
 //
 // The functions work on a file's text as read_text_file gives it (line ends
-// '\n'; a CR before a line end is dropped here too). Lines are taken whole:
+// '\n'; CRs before a line end are dropped here too). Lines are taken whole:
 // a line longer than the limits the sysop keeps to (59 characters for a
 // name, 79 for a command) is still one line, so its tail never becomes the
 // next entry nor runs as a command of its own.
@@ -45,8 +45,8 @@ enum class InstallCheck {
 InstallCheck check_install(std::string_view text, std::string_view name);
 
 // The text to append to a file of `text` for the entry, with a line end put
-// first when the file's last line lacks one, so the entry never joins the
-// line before it.
+// first when the file's last line lacks one, and an empty command line when
+// the last entry has none, so the entry never joins the lines before it.
 std::string entry_to_append(std::string_view text, const ProgramEntry& entry);
 
 // The text without every entry whose name begins with `name`; every other

@@ -68,6 +68,9 @@ TEST(ProgramList, AnAppendedEntryNeverJoinsTheLineBeforeIt) {
   EXPECT_EQ(entry_to_append("", entry), "Oddsnap\nguess.bat\n");
   EXPECT_EQ(entry_to_append("A\na.bat\n", entry), "Oddsnap\nguess.bat\n");
   EXPECT_EQ(entry_to_append("A\na.bat", entry), "\nOddsnap\nguess.bat\n");
+  // The last entry lacks its command line.
+  EXPECT_EQ(entry_to_append("A\na.bat\nB\n", entry), "\nOddsnap\nguess.bat\n");
+  EXPECT_EQ(entry_to_append("A\na.bat\nB", entry), "\n\nOddsnap\nguess.bat\n");
 }
 
 TEST(ProgramList, UninstallRemovesEveryEntryOfTheNameAndKeepsTheRest) {

@@ -138,11 +138,27 @@ void check_players_file(const uint8_t* data, size_t size) {
   }
   const int preferred = size > 1 ? data[size - 1] : 0;
 
+  // A pilot in a slot past the count: the header is wrong, and no claim may
+  // write over that pilot.
+  bool pilot_past_count = false;
+  for (int64_t past = count + 1; past <= std::min<int64_t>(slots_in_file, kMaxPilots); ++past) {
+    PlayerBytes bytes;
+    std::copy_n(before.begin() + static_cast<ptrdiff_t>(past * kPlayerRecordSize),
+                kPlayerRecordSize, bytes.begin());
+    const PlayerRecord record = decode_player(bytes);
+    pilot_past_count = pilot_past_count || (!record.bbs_name.empty() && !is_free_slot(record));
+  }
+
   PlayerRecord newcomer = blank_pilot();
   newcomer.bbs_name = "Fuzz Caller";
   newcomer.alias = "Fuzz";
   int slot = 0;
   const RecordStatus claimed = claim_pilot_slot(newcomer, preferred, slot);
+  if (pilot_past_count) {
+    require(claimed == RecordStatus::damaged, "a claim beside a pilot past the count went on");
+    require(disk_bytes(kPlayersFile) == before, "a refused claim changed players.dat");
+    return;
+  }
   if (first_free == 0 && count >= kMaxPilots) {
     require(claimed == RecordStatus::full, "a full roster gave a slot");
     require(disk_bytes(kPlayersFile) == before, "a refused claim changed players.dat");

@@ -191,7 +191,7 @@ void door_show_file(const char* name) {
         return;
       }
     }
-    if (!nonstop && ++shown == kShowFilePage && i + 1 < lines.size()) {
+    if (!nonstop && ++shown == kShowFilePage) {
       shown = 0;
       door_puts("<S>top, <N>onstop or <ENTER> for more? ");
       int key = 0;

@@ -639,6 +639,16 @@ TEST_F(DoorProcessTest, ShownFilesPauseEveryTwentyTwoLines) {
   s.type("s");
   ASSERT_TRUE(s.expect("shown"));
   EXPECT_THAT(s.passed(), Not(HasSubstr("line 23")));
+  // The question comes after the 22nd line also when that line is the last.
+  text.clear();
+  for (int line = 1; line <= 22; ++line) {
+    text += "line " + std::to_string(line) + "\r\n";
+  }
+  ASSERT_TRUE(game.write_file("show.txt", text));
+  s.type("f");
+  ASSERT_TRUE(s.expect("line 22\n" + prompt));
+  s.type("\r");
+  ASSERT_TRUE(s.expect("shown"));
   // A missing file shows nothing.
   ASSERT_TRUE(game.remove_file("show.txt"));
   s.type("f");

@@ -108,3 +108,16 @@ int Utf8ToCp437::feed(uint8_t byte) {
   }
   return -1;
 }
+
+std::string cp437_for_8bit_terminal(std::string_view bytes) {
+  // 0x80-0x9F: C u e a a a a c e e e i i i A A E a A o o o u u y O U c L Y P f
+  static constexpr char kLookAlike[33] = "CueaaaaceeeiiiAAEaAooouuyOUcLYPf";
+  std::string out(bytes);
+  for (char& c : out) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte >= 0x80 && byte <= 0x9F) {
+      c = kLookAlike[byte - 0x80];
+    }
+  }
+  return out;
+}

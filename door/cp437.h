@@ -17,6 +17,12 @@ std::string cp437_to_utf8(std::string_view bytes);
 
 void append_utf8(char32_t code_point, std::string& out);
 
+// For a terminal in an 8-bit locale, which gets the bytes themselves: bytes
+// 128-159 are letters in CP437 but 8-bit control codes (0x9B is ESC [) to a
+// terminal that honours them, so each becomes the ASCII letter it looks
+// most like, one byte for one to keep the columns. Every other byte passes.
+std::string cp437_for_8bit_terminal(std::string_view bytes);
+
 // -1 when the character has no CP437 byte.
 int unicode_to_cp437(char32_t code_point);
 

@@ -35,6 +35,18 @@ TEST(Cp437, TextForAUtf8TerminalKeepsTheControlBytes) {
   EXPECT_EQ(cp437_to_utf8("\033[0;1;33;40m\333\262"), "\033[0;1;33;40m\u2588\u2593");
 }
 
+TEST(Cp437, TextForAnEightBitTerminalHasNoControlsAbove127) {
+  std::string upper;
+  for (int byte = 0x80; byte <= 0x9F; ++byte) {
+    upper.push_back(static_cast<char>(byte));
+  }
+  // Cedilla C, u umlaut, e acute, ... cent, pound, yen, peseta, florin.
+  EXPECT_EQ(cp437_for_8bit_terminal(upper), "CueaaaaceeeiiiAAEaAooouuyOUcLYPf");
+  // Controls below 32 steer the terminal; the bytes from 160 on pass as well.
+  EXPECT_EQ(cp437_for_8bit_terminal("\033[1m\x7F\xA0\xDB\xFE\xFF\n"),
+            "\033[1m\x7F\xA0\xDB\xFE\xFF\n");
+}
+
 TEST(Cp437, TypedUtf8BecomesCp437) {
   struct Case {
     std::string typed;

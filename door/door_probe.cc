@@ -55,6 +55,12 @@ int main(int argc, char** argv) {
       case 'h':
         door_puts("high\xFF\xFE\n");
         break;
+      case 'e':
+        // CP437 letters whose byte values are 8-bit control codes elsewhere.
+        door_puts(
+            "c1<\x80\x85\x9B"
+            "2J>\n");
+        break;
       case 'w':
         // A long stretch of output, then a file written: a call that ends
         // while the program prints must not end before the file is there.

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -537,6 +538,55 @@ TEST_F(DoorProcessTest, ARemoteLineGetsTheBytesAsTheyAre) {
 }
 
 // ---- the local console -----------------------------------------------------------
+
+TEST_F(DoorProcessTest, LettersInTheControlRangeNeverReachALocalTerminalAsControls) {
+  // 0x80, 0x85 and 0x9B are C, a with a grave and a cent sign in CP437, but
+  // a terminal that honours 8-bit controls reads 0x9B as ESC [ and 0x85 as
+  // a new line.
+  ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys("COM0:", 0)));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
+  struct Case {
+    const char* locale;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"LC_ALL=C", "c1<Cac2J>"},                       // look-alike letters
+      {"LC_ALL=C.UTF-8", "c1<\u00c7\u00e0\u00a22J>"},  // the glyphs themselves
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    SessionOptions options;
+    options.environment = {c.locale};
+    Session s;
+    ASSERT_TRUE(start(s, {"door.cfg"}, options));
+    ASSERT_TRUE(s.expect("[TL: 90] "));
+    s.type("e");
+    ASSERT_TRUE(s.expect("[TL: 90] "));
+    EXPECT_THAT(s.raw_output(), HasSubstr(c.shown));
+    if (std::string(c.locale) == "LC_ALL=C") {
+      // Not one byte of the control range (UTF-8 has them inside its letters).
+      EXPECT_EQ(std::count_if(s.raw_output().begin(), s.raw_output().end(),
+                              [](char byte) {
+                                return static_cast<uint8_t>(byte) >= 0x80 &&
+                                       static_cast<uint8_t>(byte) <= 0x9F;
+                              }),
+                0);
+    }
+    s.type("q");
+    EXPECT_EQ(s.wait_exit(), 0);
+  }
+  // A remote caller's terminal speaks CP437: the bytes go as they are.
+  PipedDoor door;
+  ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
+  ASSERT_TRUE(door.start(game.path(), {kProbe, "door.cfg"}));
+  ASSERT_TRUE(door.expect("[TL: 90] "));
+  ASSERT_EQ(::write(door.to_door, "e", 1), 1);
+  EXPECT_TRUE(
+      door.expect("c1<\x80\x85\x9B"
+                  "2J>"));
+  ASSERT_EQ(::write(door.to_door, "q", 1), 1);
+  EXPECT_EQ(door.wait_exit(), 0);
+}
 
 TEST_F(DoorProcessTest, TypedLinesKeepPrintableCharactersOnly) {
   Session s;

@@ -165,7 +165,7 @@ void flush_output() {
         local.push_back(c);
       }
     }
-    bytes = kit.utf8 ? cp437_to_utf8(local) : local;
+    bytes = kit.utf8 ? cp437_to_utf8(local) : cp437_for_8bit_terminal(local);
   } else if (kit.telnet) {
     bytes = telnet_escape_output(bytes);
   }

@@ -59,7 +59,8 @@ void write_all_raw(int fd, const char* data, size_t size) {
   va_start(values, format);
   std::vsnprintf(message, sizeof message, format, values);
   va_end(values);
-  const std::string text = locale_is_utf8() ? cp437_to_utf8(message) : std::string(message);
+  const std::string text =
+      locale_is_utf8() ? cp437_to_utf8(message) : cp437_for_8bit_terminal(message);
   write_all_raw(STDERR_FILENO, text.data(), text.size());
   std::exit(1);
 }

@@ -53,6 +53,15 @@ constexpr int kShowFilePage = 22;
 // program (a unit test that reaches a key wait, a tool that forgot
 // door_init). It stops loudly: ending with exit code 0, as for a caller who
 // hung up, would let a test suite pass on it.
+bool caller_key_waiting() {
+  for (size_t i = 0; i < kit.keys.size(); ++i) {
+    if (!is_sysop_key(kit.keys[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void require_line(const char* operation) {
   if (!kit.line_open) {
     std::fprintf(stderr, "%s: no caller's line is open (door_init has not run)\n", operation);
@@ -165,7 +174,14 @@ bool door_key_pressed() {
   flush_output();
   read_input(0);
   end_if_carrier_lost();
-  return std::any_of(kit.keys.begin(), kit.keys.end(), [](int key) { return !is_sysop_key(key); });
+  return caller_key_waiting();
+}
+
+void door_discard_typeahead() {
+  require_line("door_discard_typeahead");
+  handle_pending_signal();
+  discard_typeahead();
+  end_if_carrier_lost();
 }
 
 void door_show_file(const char* name) {
@@ -184,8 +200,10 @@ void door_show_file(const char* name) {
       door_putch('\n');
     }
     if (door_key_pressed()) {
-      // Space stops the display; any other key is swallowed.
-      if (door_getch() == ' ') {
+      // Space stops the display; other keys typed meanwhile are thrown away.
+      const bool space = discard_typeahead(' ');
+      end_if_carrier_lost();
+      if (space) {
         door_putch('\n');
         door_set_color(7, 0);
         return;

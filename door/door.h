@@ -49,15 +49,20 @@ void door_get_xy(int& column, int& row);
 
 // Waits for one key without echo. Ends the program itself (exit code 0) on
 // lost carrier, time used up or three idle minutes, and handles the sysop's
-// keys of a local logon. door_getch, door_gets, door_key_pressed and
-// door_show_file called before door_init has opened a line are a fault of
-// the program: a message on standard error, then abort().
+// keys of a local logon. door_getch, door_gets, door_key_pressed,
+// door_discard_typeahead and door_show_file called before door_init has opened a line are a fault
+// of the program: a message on standard error, then abort().
 int door_getch();
 // Keys that are no character come back as the codes of key_codes.h.
 // A line of at most size - 1 printable characters, echoed; Backspace edits.
 std::string door_gets(int size);
 // Like door_getch, ends the call when it finds the caller gone.
 bool door_key_pressed();
+// Throws away what the caller has typed ahead: the keys the kit holds and
+// whatever the line has delivered by now, without waiting for more, so that
+// a caller who floods the line cannot keep it busy. The sysop's keys stay.
+// Like door_getch, ends the call when it finds the caller gone.
+void door_discard_typeahead();
 // Paged display of a text file with the kit's More prompt; missing: nothing.
 void door_show_file(const char* name);
 int door_time_left();  // minutes

@@ -1,6 +1,8 @@
 // A small door on the kit alone, for the kit's own process tests: it shows
 // what door_init read, then obeys keys, so a test can drive the key wait, the
 // line editor, external programs and every way a call ends.
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "door/door.h"
@@ -60,6 +62,17 @@ int main(int argc, char** argv) {
         door_puts(
             "c1<\x80\x85\x9B"
             "2J>\n");
+        break;
+      case 'p':
+        door_printf("pid=%d\n", static_cast<int>(getpid()));
+        break;
+      case 'm':
+        // A game's menu: type-ahead thrown away, then the key wait, over and
+        // over; only Q leaves it.
+        door_puts("menu\n");
+        do {
+          door_discard_typeahead();
+        } while (door_getch() != 'q');
         break;
       case 'w':
         // A long stretch of output, then a file written: a call that ends

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -384,6 +386,100 @@ TEST_F(DoorProcessTest, Door32CallerOnASerialLine) {
   ASSERT_EQ(::write(modem, "q", 1), 1);
   EXPECT_EQ(s.wait_exit(), 0);
   ::close(modem);
+}
+
+// Resident memory of a process in KiB; -1 once it has ended.
+long resident_kib(pid_t pid) {
+  FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+  if (status == nullptr) {
+    return -1;
+  }
+  long kib = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmRSS: %ld", &kib) == 1) {
+      break;
+    }
+  }
+  std::fclose(status);
+  return kib;
+}
+
+TEST_F(DoorProcessTest, ACallerWhoFloodsTheLineCannotGrowTheNodeNorOutstayHisTime) {
+  std::string text;
+  for (int line = 1; line <= 100; ++line) {
+    text += "line " + std::to_string(line) + "\r\n";
+  }
+  ASSERT_TRUE(game.write_file("show.txt", text));
+  // At a menu and in the file display (its more-question waits for S, N or
+  // Enter, and the flood sends none of them).
+  for (const char* command : {"m", "f"}) {
+    SCOPED_TRACE(command);
+    // A socket pair stands in for the telnet connection; the caller's end
+    // sends without ever blocking, as a flooding client would.
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    const int caller = ends[0];
+    fcntl(caller, F_SETFD, FD_CLOEXEC);
+    ASSERT_TRUE(game.write_file(
+        "DOOR32.SYS", session::door32_sys({.comm_type = 2, .handle = ends[1], .minutes = 3})));
+    ASSERT_TRUE(game.write_file("door.cfg", door_config("DOOR32", ".")));
+    SessionOptions options;
+    options.faketime = session::running_clock("2026-12-22 10:00:00", 60);  // 3 s of time
+    Session s;
+    ASSERT_TRUE(start(s, {"door.cfg"}, options));
+    ::close(ends[1]);
+    std::string received;
+    auto receive = [&]() {
+      char bytes[4096];
+      ssize_t got;
+      while ((got = ::recv(caller, bytes, sizeof bytes, MSG_DONTWAIT)) > 0) {
+        received.append(bytes, static_cast<size_t>(got));
+      }
+      return got != 0;  // false once the door has gone
+    };
+    auto wait_for = [&](std::string_view wanted, size_t from = 0) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (received.find(wanted, from) == std::string::npos &&
+             std::chrono::steady_clock::now() < until) {
+        pollfd ready = {caller, POLLIN, 0};
+        poll(&ready, 1, 100);
+        if (!receive()) {
+          break;
+        }
+      }
+      return received.find(wanted, from) != std::string::npos;
+    };
+    ASSERT_TRUE(wait_for("[TL: 3] ")) << received;
+    ASSERT_EQ(::send(caller, "p", 1, MSG_NOSIGNAL), 1);
+    ASSERT_TRUE(wait_for("pid=")) << received;
+    const size_t pid_at = received.find("pid=");
+    ASSERT_TRUE(wait_for("\n", pid_at)) << received;
+    const pid_t pid = std::atoi(received.c_str() + pid_at + 4);
+    const long idle = resident_kib(pid);
+    ASSERT_GT(idle, 0);
+    ASSERT_EQ(::send(caller, command, 1, MSG_NOSIGNAL), 1);
+    // About 4 MB of keys a second, while the caller reads what comes back.
+    const std::string flood(64 * 1024, 'a');
+    long peak = idle;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until && peak - idle < 256 * 1024) {
+      if (::send(caller, flood.data(), flood.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0 &&
+          errno != EAGAIN) {
+        break;  // the door has closed the line
+      }
+      const long now = resident_kib(pid);
+      if (!receive() || now < 0) {
+        break;
+      }
+      peak = std::max(peak, now);
+      std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    EXPECT_LT(peak - idle, 4 * 1024) << "KiB grown under the flood";
+    EXPECT_EQ(s.wait_exit(std::chrono::seconds(20)), 0);
+    EXPECT_TRUE(wait_for("Sorry, your time has expired!")) << received.substr(received.size() / 2);
+    ::close(caller);
+  }
 }
 
 // ---- a caller on standard input/output that is no terminal ------------------

@@ -16,8 +16,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "door/cp437.h"
 #include "door/key_parser.h"
@@ -27,6 +27,48 @@
 namespace door_internal {
 
 constexpr uint8_t kEscape = 27;
+
+// The keys that have arrived and wait for the program, in a ring of fixed
+// size, so that no key costs an allocation. The line is read only while the
+// queue has room (kReadKeysBelow), so a caller who floods it is held back by
+// the line itself: the kernel's buffer fills, then TCP's window closes.
+class KeyQueue {
+ public:
+  static constexpr size_t kCapacity = 1024;
+  static constexpr size_t kReadKeysBelow = 256;
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  int front() const { return keys_[head_]; }
+  void pop_front() {
+    head_ = (head_ + 1) % kCapacity;
+    --size_;
+  }
+  // A key beyond the capacity is dropped; the reads keep far below it.
+  void push_back(int key) {
+    if (size_ < kCapacity) {
+      keys_[(head_ + size_++) % kCapacity] = key;
+    }
+  }
+  int operator[](size_t index) const { return keys_[(head_ + index) % kCapacity]; }
+  // Keeps the keys for which `keep` is true, in their order.
+  template <typename Predicate>
+  void keep_only(Predicate keep) {
+    size_t kept = 0;
+    for (size_t i = 0; i < size_; ++i) {
+      const int key = (*this)[i];
+      if (keep(key)) {
+        keys_[(head_ + kept++) % kCapacity] = key;
+      }
+    }
+    size_ = kept;
+  }
+
+ private:
+  int keys_[kCapacity];
+  size_t head_ = 0;
+  size_t size_ = 0;
+};
 
 struct SavedMode {
   int fd = -1;
@@ -51,7 +93,8 @@ struct Kit {
   KeyParser parser;
   TelnetInputFilter telnet_filter;
   Utf8ToCp437 utf8_input;
-  std::deque<int> keys;
+  KeyQueue keys;
+  std::vector<int> parsed;  // the keys of one read, before they join the queue
   int64_t start_milliseconds = 0;
   int64_t last_byte_milliseconds = 0;
   bool carrier_lost = false;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -304,7 +305,7 @@ bool is_sysop_key(int key) {
 namespace {
 
 void take_bytes(const uint8_t* bytes, size_t size) {
-  std::vector<int> keys;
+  kit.parsed.clear();
   for (size_t i = 0; i < size; ++i) {
     int byte = bytes[i];
     if (kit.telnet) {
@@ -319,25 +320,50 @@ void take_bytes(const uint8_t* bytes, size_t size) {
         continue;
       }
     }
-    kit.parser.feed(static_cast<uint8_t>(byte), keys);
+    kit.parser.feed(static_cast<uint8_t>(byte), kit.parsed);
   }
-  kit.keys.insert(kit.keys.end(), keys.begin(), keys.end());
+  for (int key : kit.parsed) {
+    kit.keys.push_back(key);
+  }
 }
 
 void finish_lone_escape() {
   if (kit.parser.pending() &&
       now_milliseconds() - kit.last_byte_milliseconds >= kEscapeWaitMilliseconds) {
-    std::vector<int> keys;
-    kit.parser.timeout(keys);
-    kit.keys.insert(kit.keys.end(), keys.begin(), keys.end());
+    kit.parsed.clear();
+    kit.parser.timeout(kit.parsed);
+    for (int key : kit.parsed) {
+      kit.keys.push_back(key);
+    }
   }
+}
+
+// Takes at most `most` bytes from the line and gives their number; end of
+// file or an error on the line is the carrier gone.
+size_t take_input(size_t most) {
+  uint8_t bytes[512];
+  const ssize_t got = ::read(kit.in_fd, bytes, std::min(most, sizeof bytes));
+  if (got > 0) {
+    kit.last_byte_milliseconds = now_milliseconds();
+    take_bytes(bytes, static_cast<size_t>(got));
+    return static_cast<size_t>(got);
+  }
+  if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
+    lose_carrier();
+  } else if (errno == EINTR) {
+    handle_pending_signal();
+  }
+  return 0;
 }
 
 }  // namespace
 
-// End of file or an error on the line is the carrier gone.
 void read_input(int timeout) {
-  struct pollfd ready[2] = {{kit.in_fd, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+  // A full queue reads nothing more: the caller waits in the line. (One byte
+  // completes at most two keys, so the queue never reaches its capacity.)
+  const size_t room =
+      kit.keys.size() < KeyQueue::kReadKeysBelow ? KeyQueue::kReadKeysBelow - kit.keys.size() : 0;
+  struct pollfd ready[2] = {{room > 0 ? kit.in_fd : -1, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
   const int result = poll(ready, signal_pipe[0] >= 0 ? 2 : 1, timeout);
   if (result < 0) {
     if (errno == EINTR) {
@@ -352,18 +378,40 @@ void read_input(int timeout) {
     handle_pending_signal();
   }
   if (ready[0].revents != 0) {
-    uint8_t bytes[512];
-    const ssize_t got = ::read(kit.in_fd, bytes, sizeof bytes);
-    if (got > 0) {
-      kit.last_byte_milliseconds = now_milliseconds();
-      take_bytes(bytes, static_cast<size_t>(got));
-    } else if (got == 0 || (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)) {
-      lose_carrier();
-    } else if (errno == EINTR) {
-      handle_pending_signal();
-    }
+    take_input(room);
   }
   finish_lone_escape();
+}
+
+bool discard_typeahead(int watched) {
+  bool seen = false;
+  const auto keep_sysop_keys = [watched, &seen](int key) {
+    seen = seen || key == watched;
+    return is_sysop_key(key);
+  };
+  kit.keys.keep_only(keep_sysop_keys);
+  // What the line holds at this moment, and no more: a caller who keeps
+  // typing is not waited for. The bound only guards against a line that
+  // claims more than any buffer holds.
+  constexpr size_t kMostDiscarded = 1 << 20;
+  int waiting = 0;
+  if (ioctl(kit.in_fd, FIONREAD, &waiting) != 0 || waiting < 0) {
+    waiting = 0;
+  }
+  size_t left = std::min(static_cast<size_t>(waiting), kMostDiscarded);
+  while (left > 0 && !kit.carrier_lost) {
+    struct pollfd ready = {kit.in_fd, POLLIN, 0};
+    if (poll(&ready, 1, 0) <= 0) {
+      break;
+    }
+    const size_t taken = take_input(std::min(left, KeyQueue::kReadKeysBelow));
+    if (taken == 0) {
+      break;
+    }
+    kit.keys.keep_only(keep_sysop_keys);
+    left -= taken;
+  }
+  return seen;
 }
 
 namespace {
@@ -387,17 +435,24 @@ int wait_for_key(bool limits) {
   while (true) {
     handle_pending_signal();
     end_if_carrier_lost();
-    if (!kit.keys.empty()) {
+    if (limits && !kit.keys.empty() && is_sysop_key(kit.keys.front())) {
       const int key = kit.keys.front();
       kit.keys.pop_front();
-      if (limits && is_sysop_key(key)) {
-        handle_sysop_key(key);
-        // The sysop was busy at the keyboard: the caller's idle count starts
-        // afresh.
-        last_step = now_milliseconds();
-        idle_steps = 0;
-        continue;
+      handle_sysop_key(key);
+      // The sysop was busy at the keyboard: the caller's idle count starts
+      // afresh.
+      last_step = now_milliseconds();
+      idle_steps = 0;
+      continue;
+    }
+    if (!kit.keys.empty()) {
+      // The time limit holds before a key that is already there too: a
+      // caller who keeps typing must not keep the call going past its time.
+      if (limits && door_time_left() < 1) {
+        end_with_message("\nSorry, your time has expired!\n");
       }
+      const int key = kit.keys.front();
+      kit.keys.pop_front();
       return key;
     }
     int timeout = -1;

@@ -41,6 +41,10 @@ void exit_step();
 bool is_sysop_key(int key);
 bool is_printable(int key);
 void read_input(int timeout);
+// Throws away the caller's keys that have arrived and what the line holds at
+// this moment, without waiting for more; the sysop's keys stay queued. True
+// when `watched` (a key code, or -1) was among the keys thrown away.
+bool discard_typeahead(int watched = -1);
 int wait_for_key(bool limits);
 
 }  // namespace door_internal

@@ -327,9 +327,13 @@ void take_bytes(const uint8_t* bytes, size_t size) {
   }
 }
 
-void finish_lone_escape() {
+// `quiet_for` is how long the read before waited without a byte arriving:
+// a clock that stands still (or is set back) must not hold a lone ESC for
+// ever.
+void finish_lone_escape(int64_t quiet_for) {
   if (kit.parser.pending() &&
-      now_milliseconds() - kit.last_byte_milliseconds >= kEscapeWaitMilliseconds) {
+      std::max(quiet_for, now_milliseconds() - kit.last_byte_milliseconds) >=
+          kEscapeWaitMilliseconds) {
     kit.parsed.clear();
     kit.parser.timeout(kit.parsed);
     for (int key : kit.parsed) {
@@ -380,7 +384,7 @@ void read_input(int timeout) {
   if (ready[0].revents != 0) {
     take_input(room);
   }
-  finish_lone_escape();
+  finish_lone_escape(result == 0 ? timeout : 0);
 }
 
 bool discard_typeahead(int watched) {

@@ -8,9 +8,7 @@
 #include "records/record_files.h"
 
 int menu_prompt() {
-  while (door_key_pressed()) {
-    door_getch();
-  }
+  door_discard_typeahead();
   if (visit.current_slot > 0) {
     // On a failure the record stays in memory and goes out at the next prompt.
     RecordStatus status = write_pilot(visit.current_slot, visit.current_pilot);
@@ -27,7 +25,9 @@ int menu_prompt() {
   read_mail();
   print_coded_format("\n^P[TL: %i] ^JPick one ^K@d ^J=>", door_time_left());
   int key = upper_key(door_getch());
-  if (key > 0 && key < 256) {  // a function key has no character to echo
+  // Only a key that shows is echoed: a control key would steer the caller's
+  // terminal, and a function key has no character at all.
+  if (key >= 32 && key < 256 && key != 127) {
     door_putch(static_cast<char>(key));
   }
   return key;

@@ -79,8 +79,40 @@ void complete_missions() {
   }
 }
 
-[[noreturn]] void final_victory() {
+// The Death Station's record: the top-gun line and the freed slot. True when
+// both were written; otherwise the trouble has been shown.
+bool retire_pilot() {
   PlayerRecord& pilot = visit.current_pilot;
+  // Should topguns.dat be missing it is made: the line is the pilot's lasting
+  // record.
+  const RecordStatus honour = append_text_file(
+      "topguns.dat", top_gun_entry(pilot.alias, visit.config.last_maintenance), true);
+  report_file_trouble(honour, "topguns.dat");
+  // Mail still waiting for the pilot would otherwise greet whoever enlists
+  // in the freed slot next.
+  std::error_code ignored;  // no mail is no error
+  std::filesystem::remove(mail_file_name(visit.current_slot), ignored);
+  PlayerRecord resigned = pilot;
+  resigned.on_line = false;
+  resign_pilot(resigned);
+  const RecordStatus freed = write_pilot(visit.current_slot, resigned);
+  if (freed != RecordStatus::ok) {
+    report_file_trouble(freed, kPlayersFile);
+    pilot = resigned;  // end_visit tries the write once more
+    return false;
+  }
+  // The slot is free now and must not be written again; the goodbye still
+  // names the pilot who earned it.
+  visit.current_slot = 0;
+  return honour == RecordStatus::ok;
+}
+
+// Written first, then told: a caller who hangs up during the ceremony has
+// still won.
+[[noreturn]] void final_victory() {
+  if (!retire_pilot()) {
+    zap_key();  // the trouble stays readable before the screen is cleared
+  }
   door_clear_screen();
   print_coded("^OCONGRATULATIONS!!! You have destroyed the Death Station! Now all");
   print_coded("\nTerrans will be free from Raptoran rule! You will long be remembered for");
@@ -101,26 +133,6 @@ void complete_missions() {
   print_coded("\nyou. You decide that you will resign as a pilot and begin a new life...");
   door_sleep(5);
   zap_key();
-  // The honour is written before the slot is given up; should topguns.dat
-  // be missing it is made, as the entry is the pilot's lasting record.
-  report_file_trouble(
-      append_text_file("topguns.dat", top_gun_entry(pilot.alias, visit.config.last_maintenance),
-                       true),
-      "topguns.dat");
-  // Mail still waiting for the pilot would otherwise greet whoever enlists
-  // in the freed slot next.
-  std::error_code ignored;  // no mail is no error
-  std::filesystem::remove(mail_file_name(visit.current_slot), ignored);
-  PlayerRecord resigned = pilot;
-  resigned.on_line = false;
-  resign_pilot(resigned);
-  if (write_pilot(visit.current_slot, resigned) == RecordStatus::ok) {
-    // The slot is free now and must not be written again; the goodbye still
-    // names the pilot who earned it.
-    visit.current_slot = 0;
-  } else {
-    pilot = resigned;  // end_visit tries the write once more and reports it
-  }
   end_visit();
 }
 

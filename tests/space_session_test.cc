@@ -19,6 +19,7 @@
 
 namespace {
 
+using session::Conversation;
 using session::expect_prompt;
 using session::GameDirectory;
 using session::jane_as_ace;
@@ -95,9 +96,9 @@ PlayerRecord patrolling_ace() {
   return ace;
 }
 
-// From the start to the camp's prompt.
-bool enter_camp(Session& s) {
-  if (!log_on_locally(s, "Jane Pilot") || !s.expect("Zap a Key, Ace")) {
+// From the title screens of the returning Ace to the camp's prompt.
+bool enter_camp_from_title(Conversation& s) {
+  if (!s.expect("Zap a Key, Ace")) {
     return false;
   }
   s.type(" ");
@@ -108,8 +109,17 @@ bool enter_camp(Session& s) {
   return s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") && expect_prompt(s, "Ace");
 }
 
+bool enter_patrol_from_title(Conversation& s) {
+  if (!enter_camp_from_title(s)) {
+    return false;
+  }
+  s.type("G");
+  return s.expect(kPatrolMenu) && expect_prompt(s, "Ace");
+}
+
+// A local logon: from the start to the patrol's prompt.
 bool enter_patrol(Session& s) {
-  if (!enter_camp(s)) {
+  if (!log_on_locally(s, "Jane Pilot") || !enter_camp_from_title(s)) {
     return false;
   }
   s.type("G");
@@ -118,7 +128,7 @@ bool enter_patrol(Session& s) {
 
 // Waits until one of the texts shows after the last match and consumes the
 // stream through it; its index, or -1 (with a failure) when none came.
-int expect_one_of(Session& s, const std::vector<std::string>& texts) {
+int expect_one_of(Conversation& s, const std::vector<std::string>& texts) {
   for (int tries = 0; tries < 400; ++tries) {
     size_t best = std::string::npos;
     int found = -1;
@@ -142,7 +152,7 @@ int expect_one_of(Session& s, const std::vector<std::string>& texts) {
 
 // At the patrol's prompt: searches until an enemy is met, up to its first
 // fight prompt. The fuel barge and empty space events only cost a search.
-bool search_until_fight(Session& s) {
+bool search_until_fight(Conversation& s) {
   for (int search = 0; search < 60; ++search) {
     s.type("S");
     switch (expect_one_of(s, {"Space Fight", "Fuel Barge", kPatrolMenu})) {
@@ -325,6 +335,42 @@ TEST_F(SpaceSessionTest, EjectionCostsATenthOfTheExperienceAndAllCreditsAndEndsT
   again.type(" ");
   ASSERT_TRUE(again.expect(kShippedFarewell));
   EXPECT_EQ(again.wait_exit(), 0);
+}
+
+TEST_F(SpaceSessionTest, AnEjectionIsOnRecordEvenWhenTheCallerHangsUpAtItsPause) {
+  GameDirectory game;
+  PlayerRecord ace = patrolling_ace();
+  ace.experience = 12345;
+  ace.credits_on_hand = 800;
+  ace.evasiveness = 0;
+  ASSERT_TRUE(make_game(game, {ace}));
+  ASSERT_TRUE(put_enemies(game, 1, 10, deadly_enemy()));
+  ASSERT_TRUE(game.make_directory("node1"));
+  session::LoopbackCaller line;
+  ASSERT_TRUE(line.open());
+  ASSERT_TRUE(game.write_file("door.cfg", session::door_config("DOOR32", "node1")));
+  ASSERT_TRUE(game.write_file(
+      "node1/DOOR32.SYS",
+      session::door32_sys({.handle = line.door_side(), .name = "Jane Pilot", .minutes = 60})));
+  SessionOptions options;
+  options.faketime = kMonday;
+  Session s;
+  ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg"}, options));
+  line.handed_over();
+  ASSERT_TRUE(session::pass_title(line));
+  ASSERT_TRUE(enter_patrol_from_title(line));
+  ASSERT_TRUE(search_until_fight(line));
+  line.type("A");
+  ASSERT_TRUE(line.expect("You will have to wait until TOMORROW to play again."));
+  ASSERT_TRUE(line.expect("Zap a Key, Ace"));
+  line.hang_up();
+  EXPECT_EQ(s.wait_exit(), 0);
+  const auto pilot = game.read_pilot(1);
+  ASSERT_TRUE(pilot.has_value());
+  EXPECT_EQ(pilot->status, kStatusEjected);
+  EXPECT_EQ(pilot->experience, 11111);
+  EXPECT_EQ(pilot->credits_on_hand, 0);
+  EXPECT_THAT(game.read_file("today.dat"), HasSubstr("^KAce ^Jnever returned from space."));
 }
 
 // ---- Bosses through F ------------------------------------------------------------

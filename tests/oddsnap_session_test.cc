@@ -27,7 +27,6 @@ using session::SessionOptions;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr const char* kFrozenClock = "2026-12-22 10:00:00";
 constexpr const char* kWagerQuestion =
     "How many credits would you like to wager(1-1000, 0 to quit)?";
 constexpr const char* kGuessPrompt = "Enter a number from 1-100.";
@@ -95,7 +94,7 @@ class OddsnapTest : public ::testing::Test {
   // asks for a name, then the hand-over file takes over.
   bool start(Session& s, const std::string& launch_file = "") {
     SessionOptions options;
-    options.faketime = kFrozenClock;
+    options.faketime = session::kMonday;
     if (!launch_file.empty()) {
       options.environment.push_back("VOIDRAKE_DROPFILE=" + game_.file_path(launch_file));
     }
@@ -191,7 +190,7 @@ class OddsnapTest : public ::testing::Test {
     probe_game.write_file("dropfile.dat", hand_over(1, "Probe", "Probe"));
     Session s;
     SessionOptions options;
-    options.faketime = kFrozenClock;
+    options.faketime = session::kMonday;
     std::vector<int> secrets;
     if (!s.start(probe_game.path(), {session::oddsnap_path(), "door.cfg", "LOCAL"}, options) ||
         !s.expect("Please enter your name: ")) {

@@ -251,6 +251,16 @@ int read_slot_line() {
   return value;
 }
 
+// Pilots in slots past the header's count are out of the game's sight, and
+// a new slot would be written over them.
+bool ask_to_count_in() {
+  open_window(1, 22, 80, 25, 7, 4);
+  print_colored(
+      "^EH players.dat holds pilots past the count in its header (damaged?).#^EH Count them in, "
+      "so that none is written over (^OHY^EH/^OHN^EH)? ");
+  return wait_yes_no() != 0;
+}
+
 void add_pilot(Browser& browser) {
   // The slot goes right after the counted ones, as the game places an
   // enlisting pilot, and the count is raised under the same lock: other nodes
@@ -261,11 +271,7 @@ void add_pilot(Browser& browser) {
   if (status == RecordStatus::damaged) {
     // Pilots past the count: the new slot would go over one of them. They
     // are counted in first, if the sysop agrees, and the slot goes after.
-    open_window(1, 22, 80, 25, 7, 4);
-    print_colored(
-        "^EH players.dat holds pilots past the count in its header (damaged?).#^EH Count them in "
-        "before the new slot, so none is written over (^OHY^EH/^OHN^EH)? ");
-    if (wait_yes_no() == 0) {
+    if (!ask_to_count_in()) {
       return;
     }
     int counted = 0;
@@ -420,10 +426,19 @@ void store_been_on_today(PlayerRecord& pilot, bool on_today) {
 
 void player_editor() {
   Browser browser;
-  const RecordStatus status = read_pilot_count(browser.header, browser.pilot_count);
+  RecordStatus status = read_pilot_count(browser.header, browser.pilot_count);
   if (status != RecordStatus::ok) {
     show_record_problem(status, kPlayersFile, "its header", 0);
     return;
+  }
+  int last_slot = 0;
+  if (read_last_pilot_slot(last_slot) == RecordStatus::ok && last_slot > browser.pilot_count &&
+      ask_to_count_in()) {
+    status = count_uncounted_pilots(browser.pilot_count);
+    if (status != RecordStatus::ok) {
+      show_record_problem(status, kPlayersFile, "its header", 0);
+    }
+    browser.header.accuracy = static_cast<int16_t>(browser.pilot_count);
   }
   browser.pilot = blank_pilot();
   if (browser.pilot_count >= 1 && !load_slot(browser, 1)) {

@@ -353,6 +353,25 @@ RecordStatus count_uncounted_pilots(int& pilot_count) {
   return RecordStatus::ok;
 }
 
+RecordStatus read_last_pilot_slot(int& last_slot) {
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDONLY, LockMode::shared);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  PlayerBytes header;
+  int count = 0;
+  RecordStatus status = read_header(file, header, count);
+  int last = 0;
+  if (status == RecordStatus::ok) {
+    status = last_live_slot(file, count, last);
+  }
+  if (status == RecordStatus::ok) {
+    last_slot = last;
+  }
+  return status;
+}
+
 RecordStatus read_enemy(int number, EnemyRecord& into) {
   EnemyBytes bytes;
   const RecordStatus status = read_record(kEnemiesFile, number, kEnemyRecordCount, bytes);

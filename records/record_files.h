@@ -79,6 +79,9 @@ RecordStatus add_pilot_slot(const PlayerRecord& pilot, int& slot);
 // every pilot is counted again and can be seen and edited; `pilot_count` is
 // the count it leaves.
 RecordStatus count_uncounted_pilots(int& pilot_count);
+// The last slot that holds a pilot, counted or not (the count when none past
+// it does), read under a shared lock: last_slot > the count means damaged.
+RecordStatus read_last_pilot_slot(int& last_slot);
 
 RecordStatus read_enemy(int number, EnemyRecord& into);
 RecordStatus read_weapon(int number, WeaponRecord& into);

@@ -361,6 +361,9 @@ TEST_F(RecordFilesTest, LivePilotsBeyondTheCountAreNeverWrittenOver) {
 
 TEST_F(RecordFilesTest, UncountedPilotsAreCountedInOnRequest) {
   write_roster(1, {"A", "B", kFreeSlotName, "D", kFreeSlotName});
+  int last = 0;
+  ASSERT_EQ(read_last_pilot_slot(last), RecordStatus::ok);
+  EXPECT_EQ(last, 4);
   int count = 0;
   ASSERT_EQ(count_uncounted_pilots(count), RecordStatus::ok);
   EXPECT_EQ(count, 4);
@@ -373,6 +376,8 @@ TEST_F(RecordFilesTest, UncountedPilotsAreCountedInOnRequest) {
 
   // Nothing uncounted: the count stays.
   write_roster(2, {"A", "B", kFreeSlotName});
+  ASSERT_EQ(read_last_pilot_slot(last), RecordStatus::ok);
+  EXPECT_EQ(last, 2);
   ASSERT_EQ(count_uncounted_pilots(count), RecordStatus::ok);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(stored_count(file_bytes(kPlayersFile)), 2);

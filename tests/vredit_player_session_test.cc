@@ -181,31 +181,47 @@ TEST_F(VreditPlayerTest, AddPutsTheSlotRightAfterTheCountOnDisk) {
 }
 
 // A pilot past the header's count (a damaged header, or an add whose header
-// write failed) is never written over: A asks to count it in first.
-TEST_F(VreditPlayerTest, AddNeverWritesOverAPilotPastTheCount) {
-  for (const bool count_in : {false, true}) {
-    SCOPED_TRACE(count_in ? "counted in" : "refused");
+// write failed) is out of the game's sight and must never be written over:
+// the page asks to count it in on entry, and A asks again before it adds.
+TEST_F(VreditPlayerTest, APilotPastTheCountIsReportedAndNeverWrittenOver) {
+  const struct {
+    const char* name;
+    const char* keys_at_entry;
+    const char* keys_at_add;  // nullptr: A is not pressed
+    int count_after;
+  } cases[] = {
+      {"refused twice", "n", "n", 3},
+      {"counted in on entry", "y", nullptr, 4},
+      {"counted in before the add", "n", "y", 5},
+  };
+  const char* kQuestion = "players.dat holds pilots past the count in its header";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     write_pilots(4);
     PlayerRecord header = blank_pilot();
     header.accuracy = 3;
     ASSERT_TRUE(game_.write_pilot(0, header));
     const std::string before = game_.read_file("players.dat");
     Session s;
-    open_player_editor(s);
-    s.type("A");
-    ASSERT_TRUE(s.expect_screen("players.dat holds pilots past the count in its header"));
-    s.type(count_in ? "y" : "n");
-    if (count_in) {
-      ASSERT_TRUE(s.expect_screen(" 1. BBS Name         : *****"));
-    } else {
-      ASSERT_TRUE(s.expect_screen("Edit  Add  Delete"));  // the page again, unchanged
+    ASSERT_TRUE(s.start(game_.path(), {session::vredit_path()}));
+    ASSERT_TRUE(s.expect_screen("Main Menu"));
+    s.type("P");
+    ASSERT_TRUE(s.expect_screen(kQuestion));
+    s.type(c.keys_at_entry);
+    ASSERT_TRUE(s.expect_screen("Edit  Add  Delete"));
+    if (c.keys_at_add != nullptr) {
+      s.type("A");
+      ASSERT_TRUE(s.expect_screen(kQuestion));
+      s.type(c.keys_at_add);
+      ASSERT_TRUE(s.expect_screen("Edit  Add  Delete"));
     }
     leave(s);
-    if (count_in) {
-      EXPECT_EQ(game_.read_pilot(0)->accuracy, 5);
-      EXPECT_EQ(game_.read_pilot(4)->alias, "Ace4");
+    EXPECT_EQ(game_.read_pilot(0)->accuracy, c.count_after);
+    EXPECT_EQ(game_.read_pilot(4)->alias, "Ace4");
+    if (c.count_after == 5) {
       EXPECT_EQ(game_.read_pilot(5), blank_pilot());
-    } else {
+    }
+    if (c.count_after == 3) {
       EXPECT_EQ(game_.read_file("players.dat"), before);
     }
     ASSERT_TRUE(game_.write_file("players.dat", ""));

@@ -584,3 +584,56 @@ TEST_F(BetweenPilotsTest, AHyperJumpStillCostsAFightAndAPilotOnLineCannotBeChall
 }
 
 }  // namespace
+
+namespace {
+
+// Both callers found Cy while his bank held 300: a transfer that wrote the
+// record of its search would leave him 400 or 550, not 650.
+TEST_F(BetweenPilotsTest, TwoNodesTransferringIntoOneAccountAtOnceBothArrive) {
+  PlayerRecord ace = pilot("Jane Pilot", "Ace");
+  PlayerRecord bolt = pilot("Bob Flyer", "Bolt");
+  ace.credits_in_bank = 1000;
+  bolt.credits_in_bank = 1000;
+  ASSERT_TRUE(game_.write_pilot(1, ace));
+  ASSERT_TRUE(game_.write_pilot(2, bolt));
+  Session a;
+  Session b;
+  ASSERT_TRUE(start_game(a, game_));
+  ASSERT_TRUE(start_game(b, game_));
+  ASSERT_TRUE(log_on(a, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(log_on(b, "Bob Flyer", "Bolt"));
+  const std::pair<Session*, std::string> callers[] = {{&a, "Ace"}, {&b, "Bolt"}};
+  for (const auto& [s, alias] : callers) {
+    ASSERT_TRUE(enter_camp(*s, alias));
+    s->type("F");
+    ASSERT_TRUE(s->expect("Bank (D,W,1,2,T,L,?=menu)"));
+    ASSERT_TRUE(s->expect(prompt(alias)));
+    s->type("T");
+    ASSERT_TRUE(s->expect("What is the name of the pilot?"));
+    s->type_line("cy");
+    ASSERT_TRUE(s->expect("Do you mean Cy? (y/n)=> "));
+    s->type("Y");
+    ASSERT_TRUE(s->expect("Do you want to transfer credits to Cy? (y/n)=> "));
+    s->type("Y");
+    ASSERT_TRUE(s->expect("How many credits would you like to transfer to Cy?\n=> "));
+  }
+  a.type_line("100");
+  b.type_line("250");
+  ASSERT_TRUE(a.expect("You have deposited 100 credits into Cy's account."));
+  ASSERT_TRUE(b.expect("You have deposited 250 credits into Cy's account."));
+  for (const auto& [s, alias] : callers) {
+    ASSERT_TRUE(s->expect(prompt(alias)));
+    s->type("L");
+    ASSERT_TRUE(s->expect(prompt(alias)));
+    ASSERT_TRUE(quit_at_camp(*s, alias));
+  }
+  EXPECT_EQ(game_.read_pilot(3)->credits_in_bank, 300 + 100 + 250);
+  const std::string from_ace =
+      on_disk("\n\n*BEGIN\n0\n^KAce ^JTransfered ^P100 ^Jcredits to your account.\n*END");
+  const std::string from_bolt =
+      on_disk("\n\n*BEGIN\n0\n^KBolt ^JTransfered ^P250 ^Jcredits to your account.\n*END");
+  const std::string mail = game_.read_file("mail.3");
+  EXPECT_TRUE(mail == from_ace + from_bolt || mail == from_bolt + from_ace) << mail;
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 
 #include "console/console.h"
 #include "editor/page_frame.h"
+#include "records/config_ranges.h"
 #include "records/record_files.h"
 
 namespace {
@@ -18,11 +19,15 @@ struct NumberItem {
   int16_t replacement;
 };
 
-// Items 3 to 8.
+constexpr NumberItem number_item(int index, int digits, int16_t replacement) {
+  const ConfigNumberRange& range = kConfigNumberRanges[index];
+  return {range.field, digits, range.lowest, range.highest, replacement};
+}
+
+// Items 3 to 8, in the order of the ranges the game holds vrcfg.dat to.
 constexpr NumberItem kNumberItems[] = {
-    {&GameConfig::player_fights, 2, 1, 99, 3},      {&GameConfig::space_fights, 3, 1, 999, 25},
-    {&GameConfig::deletion_days, 3, 1, 365, 15},    {&GameConfig::start_credits, 5, 0, 30000, 500},
-    {&GameConfig::resurrection_days, 3, 1, 365, 3}, {&GameConfig::interest_rate, 3, 1, 100, 10},
+    number_item(0, 2, 3),   number_item(1, 3, 25), number_item(2, 3, 15),
+    number_item(3, 5, 500), number_item(4, 3, 3),  number_item(5, 3, 10),
 };
 
 constexpr const char* kLabels[kItemCount] = {

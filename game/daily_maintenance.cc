@@ -87,6 +87,11 @@ void daily_maintenance() {
     report_file_trouble(status, kConfigFile);
     return;
   }
+  // Changed since start-up (by hand, or damaged): obeyed it could free every
+  // pilot. The maintenance waits for settings the editor could have stored.
+  if (report_config_fault(visit.config)) {
+    return;
+  }
   if (today == visit.config.last_maintenance) {
     return;
   }

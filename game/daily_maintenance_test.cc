@@ -228,3 +228,27 @@ TEST_F(MaintenanceFiles, WhileAnotherNodeRunsItNothingIsTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+// A vrcfg.dat the editor could not have written (damaged, or random bytes)
+// is not obeyed: with deletion_days 0 or below every pilot would expire.
+TEST_F(MaintenanceFiles, SettingsOutOfRangeChangeNothing) {
+  for (int16_t deletion_days : {0, -5}) {
+    GameConfig damaged = visit.config;
+    damaged.deletion_days = deletion_days;
+    damaged.delete_expired = 1;
+    ASSERT_EQ(write_config(damaged), RecordStatus::ok);
+    daily_maintenance();
+    PlayerRecord pilot;
+    ASSERT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+    EXPECT_EQ(pilot.bbs_name, "Ann") << deletion_days;
+    EXPECT_EQ(pilot.days_absent, 5) << deletion_days;
+    EXPECT_EQ(text_of("yestrday.dat"), "x") << deletion_days;
+    GameConfig stored;
+    ASSERT_EQ(read_config(stored), RecordStatus::ok);
+    EXPECT_EQ(stored, damaged) << deletion_days;
+  }
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "game/file_trouble.h"
 
+#include <optional>
+
 #include "game/printer.h"
+#include "records/config_ranges.h"
 
 void report_file_trouble(RecordStatus status, const std::string& file_name) {
   // The file name is ours, never a player's, so it may sit in the format.
@@ -52,4 +55,16 @@ void report_file_trouble(RecordStatus status, const std::string& file_name) {
       print_coded("\n^MSorry, but that name is already being used.\n");
       return;
   }
+}
+
+bool report_config_fault(const GameConfig& config) {
+  const std::optional<ConfigFault> fault = config_fault(config);
+  if (!fault) {
+    return false;
+  }
+  print_coded_format(
+      "\n^EThe setting ^P%s ^Ein ^P%s ^Eis ^P%i^E, outside its range of ^P%i ^Eto ^P%i^E.\n"
+      "The game can not be played until the SYSOP mends it with vredit.\n",
+      fault->name, kConfigFile, fault->value, fault->lowest, fault->highest);
+  return true;
 }

@@ -109,6 +109,10 @@ void start_visit() {
   play_ansi_screen("voidrake.ans");
 
   RecordStatus status = read_config(visit.config);
+  if (status == RecordStatus::ok && report_config_fault(visit.config)) {
+    zap_key();
+    door_exit(1);
+  }
   if (status == RecordStatus::ok) {
     status = read_pilot_count(visit.other_pilot, visit.pilot_count);
     if (status != RecordStatus::ok) {

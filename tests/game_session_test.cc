@@ -160,6 +160,35 @@ TEST_F(GameSessionTest, MissingFilesAreAllListedAndNothingIsWritten) {
   EXPECT_EQ(game.snapshot(), files_before);
 }
 
+// A vrcfg.dat the editor could not have written is refused before the day's
+// maintenance could obey it: deletion_days 0 with delete_expired set would
+// free every pilot.
+TEST_F(GameSessionTest, SettingsOutsideTheEditorsRangesRefuseTheStart) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  ASSERT_TRUE(set_last_maintenance(game, 2026, 12, 21));
+  std::string config = game.read_file("vrcfg.dat");
+  ASSERT_EQ(config.size(), 134u);
+  config[67] = 0;  // deletion_days
+  config[68] = 0;
+  config[81] = 1;  // delete_expired
+  ASSERT_TRUE(game.write_file("vrcfg.dat", config));
+  const auto files_before = game.snapshot();
+  Session s;
+  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
+  s.type_line("Jane Pilot");
+  ASSERT_TRUE(s.expect("Zap a Key"));  // the title picture
+  s.type(" ");
+  ASSERT_TRUE(
+      s.expect("The setting Deletion Days in vrcfg.dat is 0, outside its range of 1 to "
+               "365.\nThe game can not be played until the SYSOP mends it with vredit."));
+  ASSERT_TRUE(s.expect("Zap a Key"));
+  s.type(" ");
+  EXPECT_EQ(s.wait_exit(), 1);
+  EXPECT_EQ(game.snapshot(), files_before);
+}
+
 struct LockCase {
   const char* name;
   bool tournament;

@@ -7,13 +7,36 @@
 #include "game/visit.h"
 #include "records/record_files.h"
 
+namespace {
+
+// The slot was reset, freed or given to another pilot while this visit ran:
+// writing would undo that, so nothing is written at all.
+[[noreturn]] void end_visit_without_slot() {
+  print_coded(
+      "\n\n^EYour pilot is no longer in its place on the pilot roster: the game was reset, or "
+      "the\nSYSOP moved or deleted it. Nothing was saved.");
+  zap_key();
+  visit.current_slot = 0;
+  end_visit();
+}
+
+}  // namespace
+
+void save_current_pilot() {
+  if (visit.current_slot <= 0) {
+    return;
+  }
+  const RecordStatus status = write_held_pilot(visit.current_slot, visit.current_pilot);
+  if (status == RecordStatus::taken) {
+    end_visit_without_slot();
+  }
+  // On another failure the record stays in memory and goes out at the next prompt.
+  report_file_trouble(status, kPlayersFile);
+}
+
 int menu_prompt() {
   door_discard_typeahead();
-  if (visit.current_slot > 0) {
-    // On a failure the record stays in memory and goes out at the next prompt.
-    RecordStatus status = write_pilot(visit.current_slot, visit.current_pilot);
-    report_file_trouble(status, kPlayersFile);
-  }
+  save_current_pilot();
   PlayerRecord header;
   int count = visit.pilot_count;
   RecordStatus status = read_pilot_count(header, count);
@@ -43,7 +66,10 @@ void quit_game() {
 void end_visit() {
   visit.current_pilot.on_line = false;
   if (visit.current_slot > 0) {
-    RecordStatus status = write_pilot(visit.current_slot, visit.current_pilot);
+    RecordStatus status = write_held_pilot(visit.current_slot, visit.current_pilot);
+    if (status == RecordStatus::taken) {
+      end_visit_without_slot();
+    }
     if (status != RecordStatus::ok) {
       report_file_trouble(status, kPlayersFile);
       door_sleep(2);  // long enough to read it before the goodbye screen clears it

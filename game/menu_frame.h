@@ -8,6 +8,10 @@
 //   end_visit and the other endings, enlistment's slot claim, a trade at
 //   Scotty's counters (saved at once) and the hand-over to an external
 //   program.
+// - A pilot is written only into the slot that still holds it
+//   (write_held_pilot, checked under the write's lock; write_current_pilot
+//   for the caller's own): after a game reset or the editor's delete or move,
+//   the visit ends instead of undoing them.
 // - Other pilots' records, news entries and mail are written by the place
 //   that changes them, before its next key wait: a caller who hangs up at
 //   that wait must not leave an opponent's loss or a sent letter unwritten.
@@ -23,9 +27,14 @@
 // place had it (a fight or the mail reader prints from it between prompts).
 int menu_prompt();
 
+// Writes current_pilot into current_slot while that slot still holds it.
+// When it does not, the visit ends here with a message, writing nothing.
+// Other trouble is reported and the record stays for the next save.
+void save_current_pilot();
+
 // "Do you really want to quit?": returns on No; on Yes ends the visit.
 void quit_game();
 
-// Takes the pilot off line, saves it (when the caller has a slot), says
-// goodbye and ends the program with exit code 0.
+// Takes the pilot off line, saves it (when the caller has a slot that still
+// holds it), says goodbye and ends the program with exit code 0.
 [[noreturn]] void end_visit();

@@ -47,6 +47,28 @@ const char* ship_name(int ship_type) {
   end_without_pilot();
 }
 
+// A refused claim names no reason; the roster as it is now tells it. The
+// alias stood in the way unless the caller's own pilot was enlisted on
+// another node meanwhile, or a pilot sits beyond a damaged header's count:
+// both end the visit, writing nothing.
+void refuse_if_roster_moved_on(const std::string& bbs_name) {
+  int own = 0;
+  if (find_pilot_by_bbs_name(bbs_name, own) == RecordStatus::ok && own != 0) {
+    door_clear_screen();
+    print_coded(
+        "^EA pilot of yours was enlisted on another node at this very moment.\nCall again to "
+        "fly it.");
+    zap_key();
+    end_without_pilot();
+  }
+  int uncounted = 0;
+  if (find_uncounted_pilot(uncounted) == RecordStatus::ok && uncounted != 0) {
+    report_uncounted_pilot(uncounted);
+    zap_key();
+    end_without_pilot();
+  }
+}
+
 // An alias that is nothing but colour codes and blanks shows as nothing at all.
 bool shows_something(const std::string& alias) {
   return strip_codes(alias).find_first_not_of(' ') != std::string::npos;
@@ -195,7 +217,7 @@ NewPilotResult init_new_pilot(SlotUse use) {
   if (use == SlotUse::owned) {
     visit.current_pilot = pilot;
     // Should the write fail, the record stays in memory for the next prompt.
-    report_file_trouble(write_pilot(visit.current_slot, visit.current_pilot), kPlayersFile);
+    save_current_pilot();
     return NewPilotResult::stored;
   }
 
@@ -208,6 +230,9 @@ NewPilotResult init_new_pilot(SlotUse use) {
   status = claim_pilot_slot(pilot, visit.current_slot, slot, same_alias);
   if (status == RecordStatus::full) {
     refuse_roster_full();
+  }
+  if (status == RecordStatus::taken) {
+    refuse_if_roster_moved_on(pilot.bbs_name);
   }
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kPlayersFile);

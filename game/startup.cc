@@ -91,6 +91,39 @@ void title_screen() {
   door_getch();
 }
 
+namespace {
+
+// vrcfg.dat and the roster's count, refused (with the reason told) when the
+// game must not run on them: a setting outside the editor's ranges, or a
+// roster with a pilot beyond its header's count, whose slot enlisting would
+// give away.
+bool load_game_state() {
+  RecordStatus status = read_config(visit.config);
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, kConfigFile);
+    return false;
+  }
+  if (report_config_fault(visit.config)) {
+    return false;
+  }
+  int uncounted = 0;
+  status = read_pilot_count(visit.other_pilot, visit.pilot_count);
+  if (status == RecordStatus::ok) {
+    status = find_uncounted_pilot(uncounted);
+  }
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, kPlayersFile);
+    return false;
+  }
+  if (uncounted != 0) {
+    report_uncounted_pilot(uncounted);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void start_visit() {
   if (door_ansi) {
     door_clear_screen();
@@ -108,20 +141,7 @@ void start_visit() {
   }
   play_ansi_screen("voidrake.ans");
 
-  RecordStatus status = read_config(visit.config);
-  if (status == RecordStatus::ok && report_config_fault(visit.config)) {
-    zap_key();
-    door_exit(1);
-  }
-  if (status == RecordStatus::ok) {
-    status = read_pilot_count(visit.other_pilot, visit.pilot_count);
-    if (status != RecordStatus::ok) {
-      report_file_trouble(status, kPlayersFile);
-    }
-  } else {
-    report_file_trouble(status, kConfigFile);
-  }
-  if (status != RecordStatus::ok) {
+  if (!load_game_state()) {
     zap_key();
     door_exit(1);
   }

@@ -286,8 +286,26 @@ RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slo
     }
     chosen = count + 1;
   }
-  for (int i = 1; conflict != nullptr && i <= count; ++i) {
-    if (i != chosen && conflict(pilot, pilots[i - 1])) {
+  if (appending) {
+    // Beyond the count the file may hold more records than the header says;
+    // one of them holding a pilot means the count is wrong, not that the
+    // record is spare.
+    PlayerBytes beyond;
+    if (file.read_at(record_offset(chosen, kPlayerRecordSize), beyond.data(), beyond.size()) ==
+            RecordStatus::ok &&
+        holds_pilot(decode_player(beyond))) {
+      return RecordStatus::taken;
+    }
+  }
+  for (int i = 1; i <= count; ++i) {
+    if (i == chosen) {
+      continue;
+    }
+    const PlayerRecord& other = pilots[i - 1];
+    if (!is_free_slot(other) && other.bbs_name == pilot.bbs_name) {
+      return RecordStatus::taken;
+    }
+    if (conflict != nullptr && conflict(pilot, other)) {
       return RecordStatus::taken;
     }
   }
@@ -297,6 +315,88 @@ RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slo
     slot = chosen;
   }
   return status;
+}
+
+bool holds_pilot(const PlayerRecord& record) {
+  return !record.bbs_name.empty() && !is_free_slot(record);
+}
+
+RecordStatus find_uncounted_pilot(int& slot) {
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDONLY, LockMode::shared);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  PlayerBytes header;
+  int count = 0;
+  RecordStatus status = read_header(file, header, count);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  int64_t size = 0;
+  status = file.size(size);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  const int last = static_cast<int>(std::min<int64_t>(kMaxPilots, size / kPlayerRecordSize - 1));
+  for (int i = count + 1; i <= last; ++i) {
+    PlayerBytes bytes;
+    status = file.read_at(record_offset(i, kPlayerRecordSize), bytes.data(), bytes.size());
+    if (status != RecordStatus::ok) {
+      return status;
+    }
+    if (holds_pilot(decode_player(bytes))) {
+      slot = i;
+      return RecordStatus::ok;
+    }
+  }
+  slot = 0;
+  return RecordStatus::ok;
+}
+
+namespace {
+
+// Rewrites counted `slot` under one exclusive lock when `still_ours` says yes
+// to what the slot holds at that moment; taken, writing nothing, otherwise.
+template <typename Check>
+RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Check still_ours) {
+  LockedFile file;
+  const RecordStatus opened = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);
+  if (opened != RecordStatus::ok) {
+    return opened;
+  }
+  PlayerBytes header;
+  int count = 0;
+  RecordStatus status = read_header(file, header, count);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  if (slot < 1 || slot > count) {
+    return RecordStatus::taken;
+  }
+  PlayerBytes stored;
+  status = file.read_at(record_offset(slot, kPlayerRecordSize), stored.data(), stored.size());
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  if (!still_ours(decode_player(stored))) {
+    return RecordStatus::taken;
+  }
+  const PlayerBytes bytes = encode_player(replacement);
+  return file.write_at(record_offset(slot, kPlayerRecordSize), bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot) {
+  return rewrite_counted_slot(
+      slot, pilot, [&](const PlayerRecord& stored) { return stored.bbs_name == pilot.bbs_name; });
+}
+
+RecordStatus replace_pilot(int slot, const PlayerRecord& expected,
+                           const PlayerRecord& replacement) {
+  return rewrite_counted_slot(slot, replacement,
+                              [&](const PlayerRecord& stored) { return stored == expected; });
 }
 
 RecordStatus add_pilot_slot(const PlayerRecord& pilot, int& slot) {

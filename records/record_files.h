@@ -60,12 +60,36 @@ RecordStatus read_roster(std::vector<PlayerRecord>& pilots);
 // when it is still free, else the first free slot, else a new slot appended
 // (with the header's count raised) while fewer than 200 exist. The record is
 // written into the slot before the lock is released. Returns full when there
-// is no room. When `conflict` is given it is asked, under the same lock, about
-// every other slot, so a rule such as "no two pilots share an alias" holds
-// even for two nodes enlisting at the same moment; taken when one conflicts.
+// is no room. Under the same lock it gives taken, writing nothing, when
+// another counted slot already holds a pilot of the same bbs_name (one caller
+// enlisting on two nodes at once), when the new slot would go over a live
+// record beyond the count (a damaged header; see find_uncounted_pilot), or
+// when `conflict`, asked about every other counted slot, finds one, so a rule
+// such as "no two pilots share an alias" holds even for two nodes enlisting
+// at the same moment.
 using PilotConflict = bool (*)(const PlayerRecord& new_pilot, const PlayerRecord& on_roster);
 RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot,
                               PilotConflict conflict = nullptr);
+
+// Whether a record is some pilot's: neither a free slot nor an empty record
+// (what lies beyond the end of a roster that was never written).
+bool holds_pilot(const PlayerRecord& record);
+
+// The first slot beyond the header's count that holds a pilot, else 0. A
+// header that counts fewer slots than hold pilots is damaged; the game
+// refuses such a roster rather than give those slots away.
+RecordStatus find_uncounted_pilot(int& slot);
+
+// Writes a pilot back into `slot` only while that slot still holds it: the
+// slot is counted and its bbs_name is pilot.bbs_name, checked under the
+// write's own lock. taken when the slot holds another pilot now or none (a
+// game reset, the editor's delete or move): nothing is written then.
+RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot);
+
+// Rewrites counted `slot` with `replacement` only while it still holds
+// exactly `expected`, checked under the write's own lock; taken otherwise,
+// writing nothing. For a change that must be made at most once.
+RecordStatus replace_pilot(int slot, const PlayerRecord& expected, const PlayerRecord& replacement);
 
 // The editor's "add pilot": a new slot right after the counted ones, with the
 // header's count raised, under one exclusive lock, so a pilot that another

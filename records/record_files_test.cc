@@ -630,3 +630,99 @@ TEST_F(RecordFilesTest, PlayersFileIsRewrittenInPlaceNeverRenamedOver) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordFilesTest, WriteHeldPilotWritesOnlyIntoTheSlotThatStillHoldsThePilot) {
+  struct Case {
+    const char* what;
+    int16_t count;
+    std::vector<std::string> slots;
+    int slot;
+    RecordStatus expected;
+  } cases[] = {
+      {"the slot still holds the pilot", 2, {"A", "Ann"}, 2, RecordStatus::ok},
+      {"another pilot has the slot now", 2, {"A", "Bob"}, 2, RecordStatus::taken},
+      {"the slot was freed", 2, {"A", "*****"}, 2, RecordStatus::taken},
+      // A game reset counts one free slot; the old record beyond it is not ours.
+      {"the slot is beyond the count", 1, {"*****", "Ann"}, 2, RecordStatus::taken},
+      {"the slot is past the end of the file", 1, {"*****"}, 2, RecordStatus::taken},
+  };
+  for (const Case& c : cases) {
+    write_roster(c.count, c.slots);
+    const std::vector<uint8_t> before = file_bytes(kPlayersFile);
+    PlayerRecord pilot = named_pilot("Ann");
+    pilot.credits_on_hand = 1234;
+    EXPECT_EQ(write_held_pilot(c.slot, pilot), c.expected) << c.what;
+    if (c.expected == RecordStatus::ok) {
+      PlayerRecord stored;
+      ASSERT_EQ(read_pilot(c.slot, stored), RecordStatus::ok);
+      EXPECT_EQ(stored, pilot) << c.what;
+    } else {
+      EXPECT_EQ(file_bytes(kPlayersFile), before) << c.what;
+    }
+  }
+}
+
+TEST_F(RecordFilesTest, ReplacePilotOnlyWhileTheSlotHoldsTheExpectedRecord) {
+  write_roster(1, {"Ann"});
+  PlayerRecord aged = named_pilot("Ann");
+  aged.days_absent = 1;
+  ASSERT_EQ(replace_pilot(1, named_pilot("Ann"), aged), RecordStatus::ok);
+  PlayerRecord stored;
+  ASSERT_EQ(read_pilot(1, stored), RecordStatus::ok);
+  EXPECT_EQ(stored, aged);
+  // Done once: the same change again finds the slot changed and writes nothing.
+  PlayerRecord twice = aged;
+  twice.days_absent = 2;
+  EXPECT_EQ(replace_pilot(1, named_pilot("Ann"), twice), RecordStatus::taken);
+  ASSERT_EQ(read_pilot(1, stored), RecordStatus::ok);
+  EXPECT_EQ(stored, aged);
+  EXPECT_EQ(replace_pilot(2, named_pilot("Ann"), aged), RecordStatus::taken);
+}
+
+TEST_F(RecordFilesTest, ClaimPilotSlotNeverGivesOneCallerTwoSlotsNorGoesOverAnUncountedPilot) {
+  struct Case {
+    const char* what;
+    int16_t count;
+    std::vector<std::string> slots;
+    RecordStatus expected;
+  } cases[] = {
+      {"the caller has a pilot already", 2, {"Newcomer", "*****"}, RecordStatus::taken},
+      {"the caller's pilot is the last one", 2, {"A", "Newcomer"}, RecordStatus::taken},
+      {"a pilot beyond a damaged count", 1, {"A", "B"}, RecordStatus::taken},
+      {"an NPC beyond a damaged count", 1, {"A", "NPC"}, RecordStatus::taken},
+      {"a free record beyond the count", 1, {"A", "*****"}, RecordStatus::ok},
+      {"an empty record beyond the count", 1, {"A", ""}, RecordStatus::ok},
+  };
+  for (const Case& c : cases) {
+    write_roster(c.count, c.slots);
+    const std::vector<uint8_t> before = file_bytes(kPlayersFile);
+    int slot = -1;
+    EXPECT_EQ(claim_pilot_slot(named_pilot("Newcomer"), 0, slot), c.expected) << c.what;
+    if (c.expected != RecordStatus::ok) {
+      EXPECT_EQ(file_bytes(kPlayersFile), before) << c.what;
+    }
+  }
+}
+
+TEST_F(RecordFilesTest, FindUncountedPilotNamesTheFirstPilotBeyondTheCount) {
+  struct Case {
+    int16_t count;
+    std::vector<std::string> slots;
+    int expected;
+  } cases[] = {
+      {2, {"A", "B"}, 0},
+      {1, {"A", "*****", ""}, 0},
+      {1, {"A", "*****", "C", "D"}, 3},
+      {0, {"A"}, 1},
+  };
+  for (const Case& c : cases) {
+    write_roster(c.count, c.slots);
+    int slot = -1;
+    ASSERT_EQ(find_uncounted_pilot(slot), RecordStatus::ok);
+    EXPECT_EQ(slot, c.expected) << c.count << " counted of " << c.slots.size();
+  }
+}
+
+}  // namespace

@@ -618,3 +618,92 @@ TEST_F(GameSessionTest, RebelCampShowsStatsAndNewsAndQuits) {
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_FALSE(game.read_pilot(1)->on_line);
 }
+
+namespace {
+
+// A Game Reset while the caller plays: the next save finds the slot no longer
+// holds the pilot and ends the visit instead of writing the old pilot back
+// into the new game.
+TEST_F(GameSessionTest, ResetWhilePlayingEndsTheVisitAndWritesNothing) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  const std::string reset_roster = game.read_file("players.dat");
+  ASSERT_TRUE(game.write_pilot(1, jane_as_ace()));
+  Session s;
+  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(s.expect("[TL: 60] Pick one Ace =>"));
+  ASSERT_TRUE(game.write_file("players.dat", reset_roster));
+  s.type("?");
+  ASSERT_TRUE(
+      s.expect("Your pilot is no longer in its place on the pilot roster: the game was reset, or "
+               "the\nSYSOP moved or deleted it. Nothing was saved."));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect(kFarewellLine));
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(game.read_file("players.dat"), reset_roster);
+}
+
+// The same caller enlisting on two nodes at once: the node that claims second
+// finds the caller's pilot already on the roster and enlists no second one.
+TEST_F(GameSessionTest, OneCallerEnlistingOnTwoNodesGetsOnePilot) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  Session s;
+  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  // Meanwhile the other node has enlisted her as Bolt.
+  PlayerRecord bolt = jane_as_ace();
+  bolt.alias = "Bolt";
+  ASSERT_TRUE(game.write_pilot(1, bolt));
+  const std::string roster = game.read_file("players.dat");
+  s.type_line("Ace");
+  ASSERT_TRUE(s.expect("Ace is what you want? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("(Pick your ship Ace)=>"));
+  s.type("D");
+  ASSERT_TRUE(s.expect("What is your gender (M/F)? "));
+  s.type("F");
+  ASSERT_TRUE(
+      s.expect("A pilot of yours was enlisted on another node at this very moment.\nCall again "
+               "to fly it."));
+  ASSERT_TRUE(s.expect("Zap a Key"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect(kFarewellLine));
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(game.read_file("players.dat"), roster);
+}
+
+// A header that counts fewer slots than hold pilots is damaged: enlisting
+// would go over the uncounted pilot, so the game does not start.
+TEST_F(GameSessionTest, PilotBeyondTheHeadersCountRefusesTheStart) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game));
+  PlayerRecord bob = jane_as_ace();
+  bob.bbs_name = "Bob Caller";
+  bob.alias = "Bob";
+  ASSERT_TRUE(game.write_pilot(2, bob));  // the header still counts one slot
+  const auto files_before = game.snapshot();
+  Session s;
+  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
+  s.type_line("Jane Pilot");
+  ASSERT_TRUE(s.expect("Zap a Key"));  // the title picture
+  s.type(" ");
+  ASSERT_TRUE(
+      s.expect("The file players.dat is damaged: slot 2 holds a pilot beyond the slots its header "
+               "counts.\nThe game can not be played until the SYSOP mends it."));
+  ASSERT_TRUE(s.expect("Zap a Key"));
+  s.type(" ");
+  EXPECT_EQ(s.wait_exit(), 1);
+  EXPECT_EQ(game.snapshot(), files_before);
+}
+
+}  // namespace

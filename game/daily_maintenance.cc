@@ -1,6 +1,7 @@
 #include "game/daily_maintenance.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
@@ -8,6 +9,7 @@
 
 #include "door/door.h"
 #include "game/file_trouble.h"
+#include "game/maintenance_journal.h"
 #include "game/news.h"
 #include "game/printer.h"
 #include "game/visit.h"
@@ -66,9 +68,177 @@ AgingResult age_pilot(PlayerRecord& pilot, const GameConfig& config) {
   return result;
 }
 
+namespace {
+
+constexpr const char* kNewsFile = "today.dat";
+
+struct FileIdentity {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+};
+
+// Which file a name stands for right now; zeros when there is none.
+FileIdentity identity_of(const char* name) {
+  struct stat status;
+  if (::stat(name, &status) != 0) {
+    return {};
+  }
+  return {static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
+}
+
+bool news_holds(const std::string& entry) {
+  std::string contents;
+  return read_text_file(kNewsFile, contents) == RecordStatus::ok &&
+         contents.find(entry) != std::string::npos;
+}
+
+// Whether maint.lck says a maintenance is under way (or one holds it now).
+bool maintenance_under_way() {
+  if (!file_exists(kMaintenanceLockFile)) {
+    return false;
+  }
+  LockedFile lock;
+  const RecordStatus status = lock.open(kMaintenanceLockFile, O_RDONLY, LockMode::shared);
+  if (status == RecordStatus::busy) {
+    return true;
+  }
+  return status == RecordStatus::ok && read_journal(lock).stage != MaintenanceJournal::Stage::idle;
+}
+
+void say_progress_not_recorded(RecordStatus status) {
+  report_file_trouble(status, kMaintenanceLockFile);
+  print_coded(
+      "^EThe day's maintenance could not write down how far it got, so it stops here; the next "
+      "start\ncompletes it.\n");
+}
+
+// Ages counted `slot`, which held `before`, at most once: the aged record
+// goes in only while the slot still holds exactly `before`. A maintenance
+// resumed after an interruption finds the slot it was at changed when the
+// record went in before the interruption; its mail and news are then made
+// good, each only if still missing.
+void age_slot(int slot, const PlayerRecord& before, bool resumed) {
+  PlayerRecord aged = before;
+  const AgingResult result = age_pilot(aged, visit.config);
+  const RecordStatus status = replace_pilot(slot, before, aged);
+  if (status == RecordStatus::taken && !resumed) {
+    return;  // saved by its own node since it was read: not aged today
+  }
+  if (status != RecordStatus::ok && status != RecordStatus::taken) {
+    report_file_trouble(status, kPlayersFile);  // this slot misses the day's refill
+    return;
+  }
+  visit.other_pilot = aged;
+  if (result.expired) {
+    std::error_code ignored;  // no mail is no error
+    std::filesystem::remove(mail_file_name(slot), ignored);
+  }
+  if (result.rescued) {
+    const std::string entry = rescued_news(aged.alias);
+    if (status == RecordStatus::ok || !news_holds(entry)) {
+      append_news(entry);
+    }
+  }
+}
+
+// Carries the maintenance that `journal` describes through to its end, each
+// step written down in maint.lck before it is taken. False when it had to
+// stop; what it did stays done and the next start goes on from there.
+bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
+  using Stage = MaintenanceJournal::Stage;
+  door_clear_screen();
+  print_coded("^PPerforming Maintenance. Please Wait.\n^NUpdating player file");
+
+  if (journal.stage == Stage::recording) {
+    // The date goes into vrcfg.dat before anything else changes: a
+    // maintenance that cannot record it must not age anybody, or every start
+    // would age them again.
+    if (visit.config.last_maintenance != journal.date) {
+      GameConfig recorded = visit.config;
+      recorded.last_maintenance = journal.date;
+      recorded.days_running = held_sum16(recorded.days_running, 1);
+      const RecordStatus status = write_config(recorded);
+      if (status != RecordStatus::ok) {
+        report_file_trouble(status, kConfigFile);
+        print_coded(
+            "^EThe day's maintenance could not record its date, so no pilot was aged. Please "
+            "tell your SYSOP.\n");
+        write_journal(lock, MaintenanceJournal{});
+        return false;
+      }
+      visit.config = recorded;
+    }
+    const FileIdentity news = identity_of(kNewsFile);
+    journal.stage = Stage::news;
+    journal.news_device = news.device;
+    journal.news_inode = news.inode;
+    const RecordStatus status = write_journal(lock, journal);
+    if (status != RecordStatus::ok) {
+      say_progress_not_recorded(status);
+      return false;
+    }
+  }
+
+  print_coded("\nUpdating News files...");
+  if (journal.stage == Stage::news) {
+    // The rotation replaces today.dat; while the file that had the name when
+    // it began still has it, it is not complete and is run (again): today.dat
+    // then holds everything a first, cut-off run could have copied.
+    const FileIdentity news = identity_of(kNewsFile);
+    if (news.device == journal.news_device && news.inode == journal.news_inode) {
+      // Without the copy, today's news stays where it is rather than being
+      // lost; the rescue entries below then join it.
+      report_file_trouble(rotate_text_file(kNewsFile, "yestrday.dat", news_header()), kNewsFile);
+    }
+    journal.stage = Stage::pilots;
+    journal.slot = 0;
+    const RecordStatus status = write_journal(lock, journal);
+    if (status != RecordStatus::ok) {
+      say_progress_not_recorded(status);
+      return false;
+    }
+  }
+  print_coded("Finished.\n");
+
+  int count = visit.pilot_count;
+  if (read_pilot_count(visit.other_pilot, count) == RecordStatus::ok) {
+    visit.pilot_count = count;
+  }
+  if (journal.slot > 0) {
+    PlayerBytes before = journal.before;
+    age_slot(journal.slot, decode_player(before), true);
+    print_coded(".");
+  }
+  for (int slot = journal.slot + 1; slot <= visit.pilot_count; ++slot) {
+    const RecordStatus status = read_pilot(slot, visit.other_pilot);
+    if (status != RecordStatus::ok) {
+      report_file_trouble(status, kPlayersFile);  // this slot misses the day's refill
+    } else if (!is_free_slot(visit.other_pilot)) {
+      journal.slot = slot;
+      journal.before = encode_player(visit.other_pilot);
+      const RecordStatus noted = write_journal(lock, journal);
+      if (noted != RecordStatus::ok) {
+        say_progress_not_recorded(noted);
+        return false;
+      }
+      age_slot(slot, visit.other_pilot, false);
+    }
+    print_coded(".");
+  }
+  print_coded("Finished.\n");
+  print_coded("Updating config file...");
+  // The date went in first; what is left is to say the day is done.
+  report_file_trouble(write_journal(lock, MaintenanceJournal{}), kMaintenanceLockFile);
+  print_coded("Finished.\n");
+  return true;
+}
+
+}  // namespace
+
 void daily_maintenance() {
+  using Stage = MaintenanceJournal::Stage;
   const RecordDate today = today_date();
-  if (today == visit.config.last_maintenance) {
+  if (today == visit.config.last_maintenance && !maintenance_under_way()) {
     return;
   }
   LockedFile lock;
@@ -92,44 +262,36 @@ void daily_maintenance() {
   if (report_config_fault(visit.config)) {
     return;
   }
-  if (today == visit.config.last_maintenance) {
-    return;
-  }
-
-  door_clear_screen();
-  print_coded("^PPerforming Maintenance. Please Wait.\n^NUpdating player file");
-  print_coded("\nUpdating News files...");
-  status = rotate_text_file("today.dat", "yestrday.dat", news_header());
-  // Without the copy, today's news stays where it is rather than being lost;
-  // the rescue entries below then join it.
-  report_file_trouble(status, "today.dat");
-  print_coded("Finished.\n");
-
-  int count = visit.pilot_count;
-  if (read_pilot_count(visit.other_pilot, count) == RecordStatus::ok) {
-    visit.pilot_count = count;
-  }
-  for (int slot = 1; slot <= visit.pilot_count; ++slot) {
-    status = read_pilot(slot, visit.other_pilot);
-    if (status != RecordStatus::ok) {
-      report_file_trouble(status, kPlayersFile);  // this slot misses the day's refill
-    } else if (!is_free_slot(visit.other_pilot)) {
-      AgingResult result = age_pilot(visit.other_pilot, visit.config);
-      if (result.expired) {
-        std::error_code ignored;  // no mail is no error
-        std::filesystem::remove(mail_file_name(slot), ignored);
-      }
-      if (result.rescued) {
-        append_news(rescued_news(visit.other_pilot.alias));
-      }
-      report_file_trouble(write_pilot(slot, visit.other_pilot), kPlayersFile);
+  MaintenanceJournal journal = read_journal(lock);
+  // An interrupted maintenance is completed first; then, on a later date,
+  // that day's own runs.
+  for (int run = 0; run < 2; ++run) {
+    if (journal.stage != Stage::idle && journal.date != visit.config.last_maintenance) {
+      // vrcfg.dat does not hold the date this one was for: either it was cut
+      // off before recording it, having changed nothing, or the game was reset
+      // since and its remaining steps belong to a game that is gone. Either
+      // way the date decides afresh.
+      journal = MaintenanceJournal{};
+      write_journal(lock, journal);
     }
-    print_coded(".");
+    if (journal.stage == Stage::idle) {
+      if (today == visit.config.last_maintenance) {
+        return;
+      }
+      journal.stage = Stage::recording;
+      journal.date = today;
+      status = write_journal(lock, journal);
+      if (status != RecordStatus::ok) {
+        report_file_trouble(status, kMaintenanceLockFile);
+        print_coded(
+            "^EThe day's maintenance could not record its date, so no pilot was aged. Please "
+            "tell your SYSOP.\n");
+        return;
+      }
+    }
+    if (!run_maintenance(lock, journal)) {
+      return;
+    }
+    journal = MaintenanceJournal{};
   }
-  print_coded("Finished.\n");
-  print_coded("Updating config file...");
-  visit.config.last_maintenance = today;
-  visit.config.days_running = held_sum16(visit.config.days_running, 1);
-  report_file_trouble(write_config(visit.config), kConfigFile);
-  print_coded("Finished.\n");
 }

@@ -2,9 +2,15 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
+#include "game/maintenance_journal.h"
 #include "game/news.h"
 #include "game/visit.h"
 #include "records/locked_file.h"
@@ -249,6 +255,134 @@ TEST_F(MaintenanceFiles, SettingsOutOfRangeChangeNothing) {
     ASSERT_EQ(read_config(stored), RecordStatus::ok);
     EXPECT_EQ(stored, damaged) << deletion_days;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// today.dat as the test fixture's maintenance leaves it: the header, then
+// Ace's rescue, once.
+std::string news_after_maintenance() {
+  std::string expected;
+  for (char c : news_header()) {
+    expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  }
+  return expected +
+         "\r\n\r\n^K^KAce ^Jhas been rescued from space and spent some time in a \r\nrejuvenation "
+         "tank.";
+}
+
+// Slot 1 (Ann) and slot 3 (Bob) aged exactly once, yesterday's news kept,
+// and the date recorded once.
+void expect_maintained_once() {
+  EXPECT_EQ(text_of("yestrday.dat"), "old\r\nnews");
+  EXPECT_EQ(text_of("today.dat"), news_after_maintenance());
+  PlayerRecord pilot;
+  ASSERT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+  EXPECT_EQ(pilot.days_absent, 6);
+  EXPECT_EQ(pilot.credits_in_bank, 1105);
+  EXPECT_EQ(pilot.status, kStatusReady);
+  ASSERT_EQ(read_pilot(3, pilot), RecordStatus::ok);
+  EXPECT_EQ(pilot.days_absent, 15);
+  EXPECT_EQ(pilot.bbs_name, "NPC");
+  EXPECT_FALSE(file_exists("mail.3"));
+  GameConfig stored;
+  ASSERT_EQ(read_config(stored), RecordStatus::ok);
+  EXPECT_EQ(stored.last_maintenance, today_date());
+  EXPECT_EQ(stored.days_running, 8);
+}
+
+// Where even root cannot write vrcfg.dat: the name its replacement is
+// written under first is taken by a directory that is not empty.
+void block_config_writes() {
+  char host[256] = "";
+  ASSERT_EQ(gethostname(host, sizeof host - 1), 0);
+  const std::string temporary =
+      std::string(kConfigFile) + "." + host + "." + std::to_string(getpid()) + ".tmp";
+  ASSERT_EQ(mkdir(temporary.c_str(), 0755), 0);
+  write_bytes(temporary + "/keep", {'x'});
+}
+
+TEST_F(MaintenanceFiles, ADateThatCannotBeRecordedAgesNobody) {
+  const std::vector<uint8_t> players = file_bytes(kPlayersFile);
+  block_config_writes();
+  for (int start = 0; start < 3; ++start) {
+    daily_maintenance();
+  }
+  EXPECT_EQ(file_bytes(kPlayersFile), players);
+  EXPECT_EQ(text_of("yestrday.dat"), "x");
+  EXPECT_EQ(text_of("today.dat"), "old\r\nnews");
+  GameConfig stored;
+  ASSERT_EQ(read_config(stored), RecordStatus::ok);
+  EXPECT_EQ(stored.days_running, 7);
+  EXPECT_EQ(stored.last_maintenance, (RecordDate{2020, 1, 1}));
+}
+
+// A node killed in the middle of the maintenance: the next start completes
+// it, ageing nobody twice and keeping yesterday's news.
+TEST_F(MaintenanceFiles, AKilledMaintenanceIsCompletedNotRepeated) {
+  // Held by "another reader", players.dat cannot be written: the killed node
+  // stops at its first pilot, after the news has been rotated.
+  LockedFile reader;
+  ASSERT_EQ(reader.open(kPlayersFile, O_RDONLY, LockMode::shared), RecordStatus::ok);
+  const pid_t node = fork();
+  ASSERT_GE(node, 0);
+  if (node == 0) {
+    set_lock_wait_milliseconds(120000);
+    daily_maintenance();
+    _exit(0);
+  }
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (text_of("yestrday.dat") != "old\r\nnews" && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(node, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(node, &status, 0), node);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the node finished before it could be killed";
+  reader.close();
+
+  daily_maintenance();
+  expect_maintained_once();
+  daily_maintenance();  // and the day is done
+  expect_maintained_once();
+}
+
+// Cut off after slot 1's record went in, before its rescue was in the news:
+// slot 1 is not aged again, its rescue is told once, and the rest follows.
+TEST_F(MaintenanceFiles, AnInterruptedMaintenanceGoesOnFromTheSlotItWasAt) {
+  GameConfig recorded = visit.config;
+  recorded.last_maintenance = today_date();
+  recorded.days_running = 8;
+  ASSERT_EQ(write_config(recorded), RecordStatus::ok);
+  ASSERT_EQ(rotate_text_file("today.dat", "yestrday.dat", news_header()), RecordStatus::ok);
+  PlayerRecord ann;
+  ASSERT_EQ(read_pilot(1, ann), RecordStatus::ok);
+  PlayerRecord aged = ann;
+  age_pilot(aged, visit.config);
+  ASSERT_EQ(write_pilot(1, aged), RecordStatus::ok);
+  {
+    LockedFile lock;
+    ASSERT_EQ(lock.open(kMaintenanceLockFile, O_RDWR | O_CREAT, LockMode::exclusive),
+              RecordStatus::ok);
+    MaintenanceJournal journal;
+    journal.stage = MaintenanceJournal::Stage::pilots;
+    journal.date = today_date();
+    journal.slot = 1;
+    journal.before = encode_player(ann);
+    ASSERT_EQ(write_journal(lock, journal), RecordStatus::ok);
+    ASSERT_EQ(read_journal(lock), journal);
+  }
+  // vrcfg.dat already holds today's date: only the journal tells this start
+  // that the day is not done.
+  visit.config = recorded;
+
+  daily_maintenance();
+  expect_maintained_once();
+  LockedFile lock;
+  ASSERT_EQ(lock.open(kMaintenanceLockFile, O_RDONLY, LockMode::shared), RecordStatus::ok);
+  EXPECT_EQ(read_journal(lock).stage, MaintenanceJournal::Stage::idle);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "door/door.h"
 #include "game/file_trouble.h"
+#include "game/menu_frame.h"
 #include "game/visit.h"
 #include "records/record_files.h"
 
@@ -48,7 +49,7 @@ bool launch_external(const std::string& command_line) {
     report_file_trouble(status, own_file);
     return false;
   }
-  status = write_pilot(visit.current_slot, visit.current_pilot);
+  status = write_current_pilot(visit.current_pilot);
   std::error_code ignored;
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kPlayersFile);

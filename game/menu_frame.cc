@@ -22,16 +22,21 @@ namespace {
 
 }  // namespace
 
+RecordStatus write_current_pilot(const PlayerRecord& record) {
+  const RecordStatus status =
+      write_held_pilot(visit.current_slot, record, visit.current_pilot.bbs_name);
+  if (status == RecordStatus::taken) {
+    end_visit_without_slot();
+  }
+  return status;
+}
+
 void save_current_pilot() {
   if (visit.current_slot <= 0) {
     return;
   }
-  const RecordStatus status = write_held_pilot(visit.current_slot, visit.current_pilot);
-  if (status == RecordStatus::taken) {
-    end_visit_without_slot();
-  }
-  // On another failure the record stays in memory and goes out at the next prompt.
-  report_file_trouble(status, kPlayersFile);
+  // On a failure the record stays in memory and goes out at the next prompt.
+  report_file_trouble(write_current_pilot(visit.current_pilot), kPlayersFile);
 }
 
 int menu_prompt() {
@@ -66,10 +71,7 @@ void quit_game() {
 void end_visit() {
   visit.current_pilot.on_line = false;
   if (visit.current_slot > 0) {
-    RecordStatus status = write_held_pilot(visit.current_slot, visit.current_pilot);
-    if (status == RecordStatus::taken) {
-      end_visit_without_slot();
-    }
+    RecordStatus status = write_current_pilot(visit.current_pilot);
     if (status != RecordStatus::ok) {
       report_file_trouble(status, kPlayersFile);
       door_sleep(2);  // long enough to read it before the goodbye screen clears it

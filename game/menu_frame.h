@@ -21,6 +21,9 @@
 //   code after it is never reached, so nothing may be left for later.
 #pragma once
 
+#include "records/record_files.h"
+#include "records/records.h"
+
 // Saves the caller's pilot, re-reads the pilot count, shows the time-left
 // prompt and returns the key pressed, in upper case and echoed. The count is
 // read into a header buffer of the prompt's own: other_pilot is left as the
@@ -31,6 +34,11 @@ int menu_prompt();
 // When it does not, the visit ends here with a message, writing nothing.
 // Other trouble is reported and the record stays for the next save.
 void save_current_pilot();
+// The same check for a place that stores a changed copy of the caller's
+// pilot at once (a trade, an ejection, a launch): the slot must still hold
+// the caller's pilot, else the visit ends here. Other trouble is returned,
+// not reported.
+RecordStatus write_current_pilot(const PlayerRecord& record);
 
 // "Do you really want to quit?": returns on No; on Yes ends the visit.
 void quit_game();

@@ -95,7 +95,7 @@ bool retire_pilot() {
   PlayerRecord resigned = pilot;
   resigned.on_line = false;
   resign_pilot(resigned);
-  const RecordStatus freed = write_pilot(visit.current_slot, resigned);
+  const RecordStatus freed = write_current_pilot(resigned);
   if (freed != RecordStatus::ok) {
     report_file_trouble(freed, kPlayersFile);
     pilot = resigned;  // end_visit tries the write once more

@@ -135,7 +135,7 @@ void collect_victory() {
   print_coded("\nYou will have to wait until TOMORROW to play again.");
   // Written before the pause: a caller who hangs up there still leaves the
   // ejection on record (the record itself at once, the news entry whole).
-  report_file_trouble(write_pilot(visit.current_slot, pilot), kPlayersFile);
+  report_file_trouble(write_current_pilot(pilot), kPlayersFile);
   append_news(format_text("\n\n^K%s ^Jnever returned from space.", pilot.alias.c_str()) +
               format_text("\n^JWe intercepted this encrypted message from ^M%s^J:",
                           visit.enemy.name.c_str()) +

@@ -3,6 +3,7 @@
 #include "door/door.h"
 #include "game/equipment.h"
 #include "game/file_trouble.h"
+#include "game/menu_frame.h"
 #include "game/printer.h"
 #include "game/typed_number.h"
 #include "game/visit.h"
@@ -61,7 +62,7 @@ struct ShieldCounter {
 // A trade is stored at once. Should the write fail, the caller is told and
 // the pilot stays as before the trade: nothing paid, nothing handed over.
 bool store_trade(const PlayerRecord& traded) {
-  const RecordStatus status = write_pilot(visit.current_slot, traded);
+  const RecordStatus status = write_current_pilot(traded);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kPlayersFile);
     return false;

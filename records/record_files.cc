@@ -388,9 +388,10 @@ RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Che
 
 }  // namespace
 
-RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot) {
-  return rewrite_counted_slot(
-      slot, pilot, [&](const PlayerRecord& stored) { return stored.bbs_name == pilot.bbs_name; });
+RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot, const std::string& holder) {
+  const std::string& name = holder.empty() ? pilot.bbs_name : holder;
+  return rewrite_counted_slot(slot, pilot,
+                              [&](const PlayerRecord& stored) { return stored.bbs_name == name; });
 }
 
 RecordStatus replace_pilot(int slot, const PlayerRecord& expected,

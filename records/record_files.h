@@ -81,10 +81,12 @@ bool holds_pilot(const PlayerRecord& record);
 RecordStatus find_uncounted_pilot(int& slot);
 
 // Writes a pilot back into `slot` only while that slot still holds it: the
-// slot is counted and its bbs_name is pilot.bbs_name, checked under the
-// write's own lock. taken when the slot holds another pilot now or none (a
-// game reset, the editor's delete or move): nothing is written then.
-RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot);
+// slot is counted and its bbs_name is `holder` (pilot.bbs_name when empty;
+// the name the slot holds now when the record gives the slot up), checked
+// under the write's own lock. taken when the slot holds another pilot now or
+// none (a game reset, the editor's delete or move): nothing is written then.
+RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot,
+                              const std::string& holder = std::string());
 
 // Rewrites counted `slot` with `replacement` only while it still holds
 // exactly `expected`, checked under the write's own lock; taken otherwise,

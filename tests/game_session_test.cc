@@ -165,8 +165,7 @@ TEST_F(GameSessionTest, MissingFilesAreAllListedAndNothingIsWritten) {
 // free every pilot.
 TEST_F(GameSessionTest, SettingsOutsideTheEditorsRangesRefuseTheStart) {
   GameDirectory game;
-  ASSERT_TRUE(make_game(game));
-  ASSERT_TRUE(set_last_maintenance(game, 2026, 12, 21));
+  ASSERT_TRUE(make_game(game, {}, RecordDate{2026, 12, 21}));
   std::string config = game.read_file("vrcfg.dat");
   ASSERT_EQ(config.size(), 134u);
   config[67] = 0;  // deletion_days
@@ -175,7 +174,7 @@ TEST_F(GameSessionTest, SettingsOutsideTheEditorsRangesRefuseTheStart) {
   ASSERT_TRUE(game.write_file("vrcfg.dat", config));
   const auto files_before = game.snapshot();
   Session s;
-  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
   s.type_line("Jane Pilot");
   ASSERT_TRUE(s.expect("Zap a Key"));  // the title picture
@@ -630,12 +629,12 @@ TEST_F(GameSessionTest, ResetWhilePlayingEndsTheVisitAndWritesNothing) {
   const std::string reset_roster = game.read_file("players.dat");
   ASSERT_TRUE(game.write_pilot(1, jane_as_ace()));
   Session s;
-  ASSERT_TRUE(start_game(s, game));
-  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(s.expect("[TL: 60] Pick one Ace =>"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
   ASSERT_TRUE(game.write_file("players.dat", reset_roster));
   s.type("?");
   ASSERT_TRUE(
@@ -643,7 +642,7 @@ TEST_F(GameSessionTest, ResetWhilePlayingEndsTheVisitAndWritesNothing) {
                "the\nSYSOP moved or deleted it. Nothing was saved."));
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
   s.type(" ");
-  ASSERT_TRUE(s.expect(kFarewellLine));
+  ASSERT_TRUE(s.expect(kShippedFarewell));
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(game.read_file("players.dat"), reset_roster);
 }
@@ -654,8 +653,8 @@ TEST_F(GameSessionTest, OneCallerEnlistingOnTwoNodesGetsOnePilot) {
   GameDirectory game;
   ASSERT_TRUE(make_game(game));
   Session s;
-  ASSERT_TRUE(start_game(s, game));
-  ASSERT_TRUE(log_on(s, "Jane Pilot"));
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
   s.type("Y");
   ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
@@ -676,7 +675,7 @@ TEST_F(GameSessionTest, OneCallerEnlistingOnTwoNodesGetsOnePilot) {
                "to fly it."));
   ASSERT_TRUE(s.expect("Zap a Key"));
   s.type(" ");
-  ASSERT_TRUE(s.expect(kFarewellLine));
+  ASSERT_TRUE(s.expect(kShippedFarewell));
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(game.read_file("players.dat"), roster);
 }
@@ -692,7 +691,7 @@ TEST_F(GameSessionTest, PilotBeyondTheHeadersCountRefusesTheStart) {
   ASSERT_TRUE(game.write_pilot(2, bob));  // the header still counts one slot
   const auto files_before = game.snapshot();
   Session s;
-  ASSERT_TRUE(start_game(s, game));
+  ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
   s.type_line("Jane Pilot");
   ASSERT_TRUE(s.expect("Zap a Key"));  // the title picture

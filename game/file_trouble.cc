@@ -68,10 +68,3 @@ bool report_config_fault(const GameConfig& config) {
       fault->name, kConfigFile, fault->value, fault->lowest, fault->highest);
   return true;
 }
-
-void report_uncounted_pilot(int slot) {
-  print_coded_format(
-      "\n^EThe file ^P%s ^Eis damaged: slot ^P%i ^Eholds a pilot beyond the slots its header "
-      "counts.\nThe game can not be played until the SYSOP mends it.\n",
-      kPlayersFile, slot);
-}

@@ -11,10 +11,6 @@
 
 void report_file_trouble(RecordStatus status, const std::string& file_name);
 
-// players.dat holds a pilot in `slot`, beyond the slots its header counts:
-// the header is damaged, and nothing may be written until the sysop mends it.
-void report_uncounted_pilot(int slot);
-
 // Settings outside the ranges the configuration editor allows are never
 // obeyed (a deletion_days of 0 would free every pilot): true when one was
 // found and the caller told which, so the start-up ends changing nothing.

@@ -49,8 +49,7 @@ const char* ship_name(int ship_type) {
 
 // A refused claim names no reason; the roster as it is now tells it. The
 // alias stood in the way unless the caller's own pilot was enlisted on
-// another node meanwhile, or a pilot sits beyond a damaged header's count:
-// both end the visit, writing nothing.
+// another node meanwhile: that ends the visit, writing nothing.
 void refuse_if_roster_moved_on(const std::string& bbs_name) {
   int own = 0;
   if (find_pilot_by_bbs_name(bbs_name, own) == RecordStatus::ok && own != 0) {
@@ -58,12 +57,6 @@ void refuse_if_roster_moved_on(const std::string& bbs_name) {
     print_coded(
         "^EA pilot of yours was enlisted on another node at this very moment.\nCall again to "
         "fly it.");
-    zap_key();
-    end_without_pilot();
-  }
-  int uncounted = 0;
-  if (find_uncounted_pilot(uncounted) == RecordStatus::ok && uncounted != 0) {
-    report_uncounted_pilot(uncounted);
     zap_key();
     end_without_pilot();
   }

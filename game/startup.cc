@@ -116,7 +116,7 @@ bool load_game_state() {
     return false;
   }
   if (uncounted != 0) {
-    report_uncounted_pilot(uncounted);
+    report_file_trouble(RecordStatus::damaged, kPlayersFile);
     return false;
   }
   return true;

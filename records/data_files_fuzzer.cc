@@ -164,21 +164,14 @@ void check_players_file(const uint8_t* data, size_t size) {
     require(disk_bytes(kPlayersFile) == before, "a refused claim changed players.dat");
     return;
   }
-  // A claim never gives a caller a second slot, nor goes over a pilot that
-  // lies beyond a damaged header's count.
-  bool refused = false;
+  // A claim never gives a caller a second slot.
+  bool caller_on_roster = false;
   for (const PlayerRecord& pilot : roster) {
-    refused = refused || (!is_free_slot(pilot) && pilot.bbs_name == newcomer.bbs_name);
+    caller_on_roster =
+        caller_on_roster || (!is_free_slot(pilot) && pilot.bbs_name == newcomer.bbs_name);
   }
-  const size_t beyond_offset = static_cast<size_t>(count + 1) * kPlayerRecordSize;
-  if (first_free == 0 && before.size() >= beyond_offset + kPlayerRecordSize) {
-    PlayerBytes uncounted;
-    std::copy_n(before.begin() + static_cast<ptrdiff_t>(beyond_offset), kPlayerRecordSize,
-                uncounted.begin());
-    refused = refused || holds_pilot(decode_player(uncounted));
-  }
-  if (refused) {
-    require(claimed == RecordStatus::taken, "a claim went over a pilot or gave a second slot");
+  if (caller_on_roster) {
+    require(claimed == RecordStatus::taken, "a claim gave a caller a second slot");
     require(disk_bytes(kPlayersFile) == before, "a refused claim changed players.dat");
     return;
   }

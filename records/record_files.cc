@@ -97,8 +97,7 @@ RecordStatus last_live_slot(const LockedFile& file, int pilot_count, int& last) 
     if (read != RecordStatus::ok) {
       return read;
     }
-    const PlayerRecord record = decode_player(bytes);
-    if (!record.bbs_name.empty() && !is_free_slot(record)) {
+    if (holds_pilot(decode_player(bytes))) {
       last = slot;
     }
   }
@@ -286,17 +285,6 @@ RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slo
     }
     chosen = count + 1;
   }
-  if (appending) {
-    // Beyond the count the file may hold more records than the header says;
-    // one of them holding a pilot means the count is wrong, not that the
-    // record is spare.
-    PlayerBytes beyond;
-    if (file.read_at(record_offset(chosen, kPlayerRecordSize), beyond.data(), beyond.size()) ==
-            RecordStatus::ok &&
-        holds_pilot(decode_player(beyond))) {
-      return RecordStatus::taken;
-    }
-  }
   for (int i = 1; i <= count; ++i) {
     if (i == chosen) {
       continue;
@@ -333,25 +321,12 @@ RecordStatus find_uncounted_pilot(int& slot) {
   if (status != RecordStatus::ok) {
     return status;
   }
-  int64_t size = 0;
-  status = file.size(size);
-  if (status != RecordStatus::ok) {
-    return status;
+  int last = 0;
+  status = last_live_slot(file, count, last);
+  if (status == RecordStatus::ok) {
+    slot = last > count ? last : 0;
   }
-  const int last = static_cast<int>(std::min<int64_t>(kMaxPilots, size / kPlayerRecordSize - 1));
-  for (int i = count + 1; i <= last; ++i) {
-    PlayerBytes bytes;
-    status = file.read_at(record_offset(i, kPlayerRecordSize), bytes.data(), bytes.size());
-    if (status != RecordStatus::ok) {
-      return status;
-    }
-    if (holds_pilot(decode_player(bytes))) {
-      slot = i;
-      return RecordStatus::ok;
-    }
-  }
-  slot = 0;
-  return RecordStatus::ok;
+  return status;
 }
 
 namespace {

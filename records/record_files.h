@@ -62,11 +62,9 @@ RecordStatus read_roster(std::vector<PlayerRecord>& pilots);
 // written into the slot before the lock is released. Returns full when there
 // is no room. Under the same lock it gives taken, writing nothing, when
 // another counted slot already holds a pilot of the same bbs_name (one caller
-// enlisting on two nodes at once), when the new slot would go over a live
-// record beyond the count (a damaged header; see find_uncounted_pilot), or
-// when `conflict`, asked about every other counted slot, finds one, so a rule
-// such as "no two pilots share an alias" holds even for two nodes enlisting
-// at the same moment.
+// enlisting on two nodes at once), or when `conflict`, asked about every
+// other counted slot, finds one, so a rule such as "no two pilots share an
+// alias" holds even for two nodes enlisting at the same moment.
 using PilotConflict = bool (*)(const PlayerRecord& new_pilot, const PlayerRecord& on_roster);
 RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot,
                               PilotConflict conflict = nullptr);
@@ -75,7 +73,7 @@ RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slo
 // (what lies beyond the end of a roster that was never written).
 bool holds_pilot(const PlayerRecord& record);
 
-// The first slot beyond the header's count that holds a pilot, else 0. A
+// The last slot beyond the header's count that holds a pilot, else 0. A
 // header that counts fewer slots than hold pilots is damaged; the game
 // refuses such a roster rather than give those slots away.
 RecordStatus find_uncounted_pilot(int& slot);

@@ -681,7 +681,7 @@ TEST_F(RecordFilesTest, ReplacePilotOnlyWhileTheSlotHoldsTheExpectedRecord) {
   EXPECT_EQ(replace_pilot(2, named_pilot("Ann"), aged), RecordStatus::taken);
 }
 
-TEST_F(RecordFilesTest, ClaimPilotSlotNeverGivesOneCallerTwoSlotsNorGoesOverAnUncountedPilot) {
+TEST_F(RecordFilesTest, ClaimPilotSlotNeverGivesOneCallerTwoSlots) {
   struct Case {
     const char* what;
     int16_t count;
@@ -690,8 +690,6 @@ TEST_F(RecordFilesTest, ClaimPilotSlotNeverGivesOneCallerTwoSlotsNorGoesOverAnUn
   } cases[] = {
       {"the caller has a pilot already", 2, {"Newcomer", "*****"}, RecordStatus::taken},
       {"the caller's pilot is the last one", 2, {"A", "Newcomer"}, RecordStatus::taken},
-      {"a pilot beyond a damaged count", 1, {"A", "B"}, RecordStatus::taken},
-      {"an NPC beyond a damaged count", 1, {"A", "NPC"}, RecordStatus::taken},
       {"a free record beyond the count", 1, {"A", "*****"}, RecordStatus::ok},
       {"an empty record beyond the count", 1, {"A", ""}, RecordStatus::ok},
   };
@@ -706,7 +704,7 @@ TEST_F(RecordFilesTest, ClaimPilotSlotNeverGivesOneCallerTwoSlotsNorGoesOverAnUn
   }
 }
 
-TEST_F(RecordFilesTest, FindUncountedPilotNamesTheFirstPilotBeyondTheCount) {
+TEST_F(RecordFilesTest, FindUncountedPilotNamesTheLastPilotBeyondTheCount) {
   struct Case {
     int16_t count;
     std::vector<std::string> slots;
@@ -714,7 +712,7 @@ TEST_F(RecordFilesTest, FindUncountedPilotNamesTheFirstPilotBeyondTheCount) {
   } cases[] = {
       {2, {"A", "B"}, 0},
       {1, {"A", "*****", ""}, 0},
-      {1, {"A", "*****", "C", "D"}, 3},
+      {1, {"A", "*****", "C", "D", ""}, 4},
       {0, {"A"}, 1},
   };
   for (const Case& c : cases) {

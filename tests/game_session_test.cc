@@ -697,8 +697,8 @@ TEST_F(GameSessionTest, PilotBeyondTheHeadersCountRefusesTheStart) {
   ASSERT_TRUE(s.expect("Zap a Key"));  // the title picture
   s.type(" ");
   ASSERT_TRUE(
-      s.expect("The file players.dat is damaged: slot 2 holds a pilot beyond the slots its header "
-               "counts.\nThe game can not be played until the SYSOP mends it."));
+      s.expect("The file players.dat is damaged (it counts fewer pilots than it holds). Please "
+               "tell your SYSOP."));
   ASSERT_TRUE(s.expect("Zap a Key"));
   s.type(" ");
   EXPECT_EQ(s.wait_exit(), 1);

@@ -212,6 +212,45 @@ TEST_F(RecordFilesTest, WritePilotRewritesOneRecordAndNeverLeavesAHole) {
   EXPECT_EQ(write_pilot(201, pilot), RecordStatus::short_file);
 }
 
+TEST_F(RecordFilesTest, UpdatePilotChangesOneSlotAsItIsOnDisk) {
+  write_roster(2, {"Alpha", "Beta"});
+  const std::vector<uint8_t> before = file_bytes(kPlayersFile);
+  // Declined: nothing is written.
+  EXPECT_EQ(update_pilot(2,
+                         [](PlayerRecord& pilot) {
+                           pilot.credits_in_bank = 99;
+                           return false;
+                         }),
+            RecordStatus::ok);
+  EXPECT_EQ(file_bytes(kPlayersFile), before);
+
+  std::string seen;
+  EXPECT_EQ(update_pilot(2,
+                         [&](PlayerRecord& pilot) {
+                           seen = pilot.bbs_name;
+                           pilot.credits_in_bank = 1000;
+                           return true;
+                         }),
+            RecordStatus::ok);
+  EXPECT_EQ(seen, "Beta");
+  PlayerRecord expected = named_pilot("Beta");
+  expected.credits_in_bank = 1000;
+  std::vector<uint8_t> after = before;
+  const PlayerBytes bytes = encode_player(expected);
+  std::copy(bytes.begin(), bytes.end(), after.begin() + 2 * kPlayerRecordSize);
+  EXPECT_EQ(file_bytes(kPlayersFile), after);
+
+  // A slot the file does not hold, or that no roster has, is never created.
+  const auto never = [](PlayerRecord&) {
+    ADD_FAILURE() << "asked about a slot that is not there";
+    return true;
+  };
+  EXPECT_EQ(update_pilot(3, never), RecordStatus::short_file);
+  EXPECT_EQ(update_pilot(0, never), RecordStatus::short_file);
+  EXPECT_EQ(update_pilot(201, never), RecordStatus::short_file);
+  EXPECT_EQ(file_bytes(kPlayersFile), after);
+}
+
 TEST_F(RecordFilesTest, AppendPilotWritesOnTheNextRecordBoundary) {
   write_roster(1, {"Alpha"});
   ASSERT_EQ(append_pilot(named_pilot("Beta")), RecordStatus::ok);

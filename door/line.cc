@@ -173,6 +173,12 @@ void flush_output() {
   write_line(bytes);
 }
 
+void offer_telnet_options() {
+  if (kit.telnet && !kit.carrier_lost) {
+    write_line(kit.telnet_filter.opening_offer());
+  }
+}
+
 void emit(std::string_view bytes) {
   kit.output.append(bytes);
   kit.screen.feed(bytes);
@@ -324,6 +330,12 @@ void take_bytes(const uint8_t* bytes, size_t size) {
   }
   for (int key : kit.parsed) {
     kit.keys.push_back(key);
+  }
+  if (kit.telnet && !kit.carrier_lost) {
+    const std::string replies = kit.telnet_filter.take_replies();
+    if (!replies.empty()) {
+      write_line(replies);
+    }
   }
 }
 

@@ -19,6 +19,9 @@ void emit(std::string_view bytes);
 // of the caller's screen.
 void emit_local(std::string_view bytes);
 void flush_output();
+// A telnet line: the kit's offer to echo and suppress go-ahead, sent at the
+// start of a call, past the output buffer and its 0xFF doubling.
+void offer_telnet_options();
 
 // The caller is gone: output from now on goes nowhere. The call ends at the
 // next read of the line (end_if_carrier_lost), not in the middle of whatever

@@ -78,6 +78,7 @@ void open_line(int in_fd, int out_fd, bool console, bool telnet) {
   install_signal_handlers();
   std::atexit(exit_step);
   enter_raw_mode();
+  offer_telnet_options();
 }
 
 // The directory entry whose name matches `name` in any letter case; an

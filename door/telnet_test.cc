@@ -46,4 +46,45 @@ TEST(Telnet, OutputDoublesTheCommandByte) {
   EXPECT_EQ(telnet_escape_output("\376plain"), "\376plain");
 }
 
+// What the kit answers to each command a client sends, after its opening
+// offer (WILL ECHO, WILL SUPPRESS-GO-AHEAD): every option at most once in
+// each direction, so that no two sides ever answer each other for ever.
+TEST(Telnet, NegotiationAnswersEachOptionOnce) {
+  struct Case {
+    const char* label;
+    std::string sent;     // by the client, after the offer
+    std::string answers;  // by the kit
+  };
+  const Case cases[] = {
+      {"agreement to the offer", "\xFF\xFD\x01\xFF\xFD\x03", ""},
+      {"refusal of the offer", "\xFF\xFE\x01", ""},
+      {"the client suppresses go-ahead too", "\xFF\xFB\x03", "\xFF\xFD\x03"},
+      {"an option the kit does not do, asked twice", "\xFF\xFD\x18\xFF\xFD\x18", "\xFF\xFC\x18"},
+      {"an option the client offers, twice", "\xFF\xFB\x1F\xFF\xFB\x1F", "\xFF\xFE\x1F"},
+      {"the client will not", "\xFF\xFC\x22\xFF\xFC\x22", "\xFF\xFE\x22"},
+      {"data around the commands is kept", "a\xFF\xFB\x18z", "\xFF\xFE\x18"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    TelnetInputFilter filter;
+    EXPECT_EQ(filter.opening_offer(), "\xFF\xFB\x01\xFF\xFB\x03");
+    EXPECT_EQ(filter.opening_offer(), "") << "offered once";
+    for (char byte : c.sent) {
+      filter.feed(static_cast<uint8_t>(byte));
+    }
+    EXPECT_EQ(filter.take_replies(), c.answers);
+    EXPECT_EQ(filter.take_replies(), "") << "each answer is handed out once";
+  }
+}
+
+TEST(Telnet, WithoutTheOfferAnEchoRequestIsGranted) {
+  // A BBS that has negotiated already may hand over a client that asks.
+  TelnetInputFilter filter;
+  for (char byte : std::string("\xFF\xFD\x01\xFF\xFD\x01")) {
+    filter.feed(static_cast<uint8_t>(byte));
+  }
+  EXPECT_EQ(filter.take_replies(), "\xFF\xFB\x01");
+  EXPECT_EQ(filter.opening_offer(), "\xFF\xFB\x03") << "echo is not offered again";
+}
+
 }  // namespace

@@ -2,6 +2,12 @@
 // BBS with each kind of drop file, a DOOR32.SYS caller on a loopback telnet
 // connection, a caller who hangs up in the middle of a prompt, and the time
 // and idle limits with faketime's running clock.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -129,6 +135,7 @@ TEST_F(DoorVoidrakeSessionTest, Door32CallerPlaysOverTelnetAndHangsUpAtAPrompt) 
   LoopbackCaller line;
   ASSERT_TRUE(line.open());
   line.answer_negotiation_with_every_send(true);
+  line.speak_telnet(true);
   ASSERT_TRUE(game.write_file("door.cfg", door_config("DOOR32", "node1")));
   ASSERT_TRUE(game.write_file("node1/DOOR32.SYS", door32_sys(2, line.door_side(), 1)));
   SessionOptions options;
@@ -139,6 +146,13 @@ TEST_F(DoorVoidrakeSessionTest, Door32CallerPlaysOverTelnetAndHangsUpAtAPrompt) 
   // The telnet client ends lines with CR LF.
   ASSERT_TRUE(enlist(line, "Jane Pilot", true, 45, "\r\n"));
   EXPECT_THAT(line.raw_output(), HasSubstr("\033["));  // colours reach the caller
+  // The kit offers to echo and suppress go-ahead, and refuses the terminal
+  // type that the client offered with every key only once.
+  EXPECT_TRUE(line.raw_output().starts_with("\xFF\xFB\x01\xFF\xFB\x03"));
+  const std::string refusal = "\xFF\xFE\x18";
+  const size_t first_refusal = line.raw_output().find(refusal);
+  EXPECT_NE(first_refusal, std::string::npos);
+  EXPECT_EQ(line.raw_output().find(refusal, first_refusal + 1), std::string::npos);
   // The local terminal shows nothing of the call.
   s.settle(std::chrono::milliseconds(100));
   EXPECT_THAT(s.output(), Not(HasSubstr("Pick one")));
@@ -159,6 +173,7 @@ TEST_F(DoorVoidrakeSessionTest, CallerWhoHangsUpWhileTypingTheAliasLeavesNoPilot
   LoopbackCaller line;
   ASSERT_TRUE(line.open());
   line.answer_negotiation_with_every_send(true);
+  line.speak_telnet(true);
   ASSERT_TRUE(game.write_file("door.cfg", door_config("DOOR32", "node1")));
   ASSERT_TRUE(game.write_file("node1/DOOR32.SYS", door32_sys(2, line.door_side(), 1)));
   const std::string players_before = game.read_file("players.dat");
@@ -179,6 +194,61 @@ TEST_F(DoorVoidrakeSessionTest, CallerWhoHangsUpWhileTypingTheAliasLeavesNoPilot
   line.hang_up();
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(game.read_file("players.dat"), players_before);
+}
+
+TEST_F(DoorVoidrakeSessionTest, PlainTelnetClientSendsEachKeyAtOnce) {
+  // A caller's telnet client on a terminal of its own; the connection it
+  // makes to the test's port is handed to the game as the DOOR32.SYS socket.
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(listen(listener, 1), 0);
+  ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  SessionOptions terminal;
+  terminal.charset = session::Charset::cp437;
+  Session client;
+  ASSERT_TRUE(client.start(
+      game.path(), {"telnet", "127.0.0.1", std::to_string(ntohs(address.sin_port))}, terminal));
+  pollfd calling = {listener, POLLIN, 0};
+  ASSERT_EQ(poll(&calling, 1, 10000), 1) << client.describe();
+  const int door_side = accept(listener, nullptr, nullptr);
+  close(listener);
+  ASSERT_GE(door_side, 0);
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("DOOR32", "node1")));
+  ASSERT_TRUE(game.write_file("node1/DOOR32.SYS", door32_sys(2, door_side, 1)));
+  SessionOptions options;
+  options.faketime = kMonday;
+  Session s;
+  ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg"}, options));
+  close(door_side);
+
+  // Single keys, no Enter after any of them: in line mode the client would
+  // hold each one until Enter.
+  ASSERT_TRUE(client.expect("Zap a Key"));
+  client.type(" ");
+  ASSERT_TRUE(client.expect("Press A Key"));
+  client.type(" ");
+  ASSERT_TRUE(client.expect("pilot? (y/n)=> "));
+  client.type("y");
+  ASSERT_TRUE(client.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  // The game echoes the alias; the client, told so, does not echo it too.
+  client.type("Ace");
+  ASSERT_TRUE(client.expect("Ace"));
+  client.type(session::keys::kEnter);
+  ASSERT_TRUE(client.expect("Ace is what you want? (y/n)=> "));
+  EXPECT_THAT(client.passed(), Not(HasSubstr("AceAce")));
+  client.type("n");
+  ASSERT_TRUE(client.expect("What alias would you like"));
+  // The client's escape character, then its own quit: the caller hangs up.
+  client.type("\x1d");
+  ASSERT_TRUE(client.expect("telnet>"));
+  client.type_line("quit");
+  EXPECT_EQ(client.wait_exit(), 0);
+  EXPECT_EQ(s.wait_exit(), 0);
 }
 
 // ---- the limits, with a clock that runs 60 times as fast ------------------------------

@@ -83,7 +83,19 @@ bool LoopbackCaller::pump(Milliseconds timeout) {
   char bytes[4096];
   const ssize_t got = read(caller_, bytes, sizeof bytes);
   if (got > 0) {
-    received(std::string_view(bytes, static_cast<size_t>(got)));
+    const std::string_view line(bytes, static_cast<size_t>(got));
+    if (!telnet_) {
+      received(line);
+      return true;
+    }
+    std::string shown;
+    for (char byte : line) {
+      const int data = telnet_filter_.feed(static_cast<uint8_t>(byte));
+      if (data >= 0) {
+        shown.push_back(static_cast<char>(data));
+      }
+    }
+    received(line, shown);
     return true;
   }
   return got < 0 && (errno == EINTR || errno == EAGAIN);

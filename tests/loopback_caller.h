@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "door/telnet.h"
 #include "tests/session.h"
 
 namespace session {
@@ -29,6 +30,9 @@ class LoopbackCaller : public Conversation {
   // Every send begins with a telnet option answer, as a real client answers
   // the BBS's negotiation at any time, when this is on.
   void answer_negotiation_with_every_send(bool on) { negotiation_noise_ = on; }
+  // A telnet client: the line's telnet commands are not shown, and a doubled
+  // 0xFF is one. raw_output() keeps every byte.
+  void speak_telnet(bool on) { telnet_ = on; }
   void type(std::string_view keys) override;
 
  protected:
@@ -38,6 +42,8 @@ class LoopbackCaller : public Conversation {
   int caller_ = -1;
   int door_side_ = -1;
   bool negotiation_noise_ = false;
+  bool telnet_ = false;
+  TelnetInputFilter telnet_filter_;
 };
 
 }  // namespace session

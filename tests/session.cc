@@ -47,9 +47,9 @@ void Conversation::type_line(std::string_view text) {
   type(keys::kEnter);
 }
 
-void Conversation::received(std::string_view bytes) {
+void Conversation::received(std::string_view bytes, std::string_view shown) {
   raw_output_.append(bytes);
-  screen_.feed(bytes, &output_);
+  screen_.feed(shown, &output_);
 }
 
 void Conversation::restart(TerminalScreen screen) {

@@ -98,7 +98,10 @@ class Conversation {
   // Reads what is there within at most `timeout` and hands it to received();
   // false when nothing more can come.
   virtual bool pump(Milliseconds timeout) = 0;
-  void received(std::string_view bytes);
+  void received(std::string_view bytes) { received(bytes, bytes); }
+  // What the terminal shows differs from the bytes on the line (a telnet
+  // client takes its commands out).
+  void received(std::string_view bytes, std::string_view shown);
   // A fresh screen and stream, for a new start.
   void restart(TerminalScreen screen);
 

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <semaphore.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -226,6 +228,7 @@ bool Session::start(const std::string& directory, const std::vector<std::string>
     _exit(127);
   }
   pid_ = pid;
+  under_faketime_ = !options.faketime.empty();
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   return true;
 }
@@ -260,6 +263,16 @@ void Session::reap(bool block) {
     if (done == pid_) {
       exited_ = true;
       wait_status_ = status;
+      if (under_faketime_) {
+        // The faketime wrapper (this child) names a semaphore and a shared
+        // memory entry after its process id and removes them when it ends
+        // normally. Killed, it leaves them behind, and a later wrapper that
+        // gets the same process id would refuse to start ("sem_open: File
+        // exists"). The id is ours until now, so are the names.
+        const std::string id = std::to_string(pid_);
+        sem_unlink(("/faketime_sem_" + id).c_str());
+        shm_unlink(("/faketime_shm_" + id).c_str());
+      }
     }
     return;
   }

@@ -168,6 +168,7 @@ class Session : public Conversation {
   pid_t pid_ = -1;
   int master_ = -1;
   bool exited_ = false;
+  bool under_faketime_ = false;
   bool end_of_output_ = false;
   int wait_status_ = 0;
 };

@@ -4,6 +4,8 @@
 //
 // Every game directory here is told that the day's maintenance already ran
 // on the session's date, so a start runs none unless a test wants it to.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -186,6 +188,42 @@ TEST_F(GameSessionTest, SettingsOutsideTheEditorsRangesRefuseTheStart) {
   s.type(" ");
   EXPECT_EQ(s.wait_exit(), 1);
   EXPECT_EQ(game.snapshot(), files_before);
+}
+
+// A pipe or a directory where a file belongs is named as such, and a pipe
+// never holds the game up: at start-up it names the data file, and the
+// instructions in a pipe's place show nothing instead of waiting for ever.
+TEST_F(GameSessionTest, FilesThatAreNotPlainFilesAreNamedAndNeverHoldTheGameUp) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game, {jane_as_ace()}));
+  ASSERT_TRUE(game.remove_file("instruct.doc"));
+  ASSERT_EQ(mkfifo((game.path() + "/instruct.doc").c_str(), 0644), 0);
+  Session s;
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("I");
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(quit_from_main_menu(s, "Ace"));
+  EXPECT_EQ(s.wait_exit(), 0);
+
+  ASSERT_TRUE(game.remove_file("menu.dat"));
+  ASSERT_EQ(mkfifo((game.path() + "/menu.dat").c_str(), 0644), 0);
+  ASSERT_TRUE(game.remove_file("lockin.dat"));
+  ASSERT_EQ(mkdir((game.path() + "/lockin.dat").c_str(), 0755), 0);
+  Session second;
+  ASSERT_TRUE(start_local_game(second, game));
+  ASSERT_TRUE(second.expect("\u25a0 Please enter your name: "));
+  second.type_line("Jane Pilot");
+  ASSERT_TRUE(second.expect("The file menu.dat is not a plain file. Please tell your SYSOP.\n"));
+  ASSERT_TRUE(second.expect("The file lockin.dat is not a plain file. Please tell your SYSOP.\n"));
+  ASSERT_TRUE(second.expect("ERROR! ERROR! Files are missing."));
+  ASSERT_TRUE(second.expect("Zap a Key"));
+  second.type(" ");
+  EXPECT_TRUE(second.wait_exit().has_value());
 }
 
 struct LockCase {

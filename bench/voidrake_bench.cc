@@ -1,0 +1,643 @@
+// The game's benchmarks, as a caller and a sysop feel them: the writes and
+// bytes a visit sends, the time from a key to the next prompt with one node
+// and with 50 busy ones, the day's maintenance, the start-up and a node's
+// memory. Every figure is printed beside a baseline measured in the same
+// run, with the ratio. It prints; it never fails because the machine is
+// slow.
+//
+//   voidrake_bench                 all figures
+//   voidrake_bench --record FILE   also keeps the visit's byte stream
+//   voidrake_bench --compare FILE  replays a kept stream and this build's
+//                                  through the terminal, screen by screen
+//   voidrake_bench --visit-only    only the visit's writes and bytes
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/caller_line.h"
+#include "bench/minimal_rendering.h"
+#include "game/daily_maintenance.h"
+#include "game/visit.h"
+#include "records/locked_file.h"
+#include "records/record_files.h"
+#include "tests/game_directory.h"
+#include "tests/game_fixtures.h"
+#include "tests/terminal_screen.h"
+
+namespace {
+
+using bench::CallerLine;
+using bench::Clock;
+using std::chrono::milliseconds;
+
+constexpr int kBusyNodes = 50;
+constexpr int kRosterSize = 200;
+constexpr int kVisitRoster = 15;
+
+double milliseconds_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// ---- the table of figures ----------------------------------------------------
+
+struct Figure {
+  std::string name;
+  double value;
+  double baseline;
+  std::string baseline_name;
+  int decimals;
+};
+std::vector<Figure> figures;
+
+void add_figure(const std::string& name, double value, double baseline,
+                const std::string& baseline_name, int decimals = 0) {
+  figures.push_back({name, value, baseline, baseline_name, decimals});
+}
+
+void print_figures() {
+  std::printf("\n%-44s %10s %10s %8s  %s\n", "figure", "value", "baseline", "ratio", "baseline is");
+  for (const Figure& f : figures) {
+    char ratio[32] = "-";
+    if (f.baseline > 0) {
+      std::snprintf(ratio, sizeof ratio, "%.2fx", f.value / f.baseline);
+    }
+    std::printf("%-44s %10.*f %10.*f %8s  %s\n", f.name.c_str(), f.decimals, f.value, f.decimals,
+                f.baseline, ratio, f.baseline_name.c_str());
+  }
+}
+
+// ---- games -------------------------------------------------------------------
+
+std::string alias_of(int slot) {
+  return "Ace" + std::to_string(slot);
+}
+std::string caller_of(int slot) {
+  return "Pilot " + std::to_string(slot);
+}
+std::string prompt_of(int slot) {
+  return "Pick one " + alias_of(slot) + " =>";
+}
+
+// A game of `pilots` pilots, "Pilot N" flying "AceN", all on today, whose
+// maintenance has run today and whose pilots never expire however often the
+// bench runs it again.
+bool make_bench_game(session::GameDirectory& game, int pilots) {
+  std::vector<PlayerRecord> roster;
+  for (int slot = 1; slot <= pilots; ++slot) {
+    PlayerRecord pilot = session::jane_as_ace();
+    pilot.bbs_name = caller_of(slot);
+    pilot.alias = alias_of(slot);
+    pilot.last_on = today_date();
+    roster.push_back(pilot);
+  }
+  if (!session::make_game(game, roster, today_date())) {
+    return false;
+  }
+  std::optional<GameConfig> config = game.read_config();
+  if (!config) {
+    return false;
+  }
+  config->deletion_days = 32000;
+  config->resurrection_days = 32000;
+  return game.write_config(*config);
+}
+
+// The steps of a call up to the camp's prompt.
+bool log_on_to_camp(CallerLine& line, int slot) {
+  if (!line.wait_for("Zap a Key")) {
+    return false;
+  }
+  line.type(" ");
+  if (!line.wait_for("Press A Key")) {
+    return false;
+  }
+  line.type(" ");
+  if (!line.wait_for("Zap a Key, " + alias_of(slot))) {
+    return false;
+  }
+  line.type(" ");
+  if (!line.wait_for(prompt_of(slot))) {
+    return false;
+  }
+  line.type("E");
+  return line.wait_for(prompt_of(slot));
+}
+
+// ---- the scripted visit: writes and bytes --------------------------------------
+
+struct Segment {
+  std::string screen;  // what the caller gets in it
+  CallerLine::Received received;
+};
+
+struct VisitStep {
+  const char* screen;
+  std::string wait;
+  const char* key;
+};
+
+bool run_visit(const std::string& voidrake, const std::string& game, std::vector<Segment>& visit,
+               long& peak_kib) {
+  const std::string prompt = prompt_of(1);
+  const std::string zap = "Zap a Key, " + alias_of(1);
+  const std::vector<VisitStep> steps = {
+      {"title picture", "Zap a Key", " "},
+      {"title screen", "Press A Key", " "},
+      {"log-on", zap, " "},
+      {"main menu help", prompt, "I"},
+      {"instructions page", "<S>top, <N>onstop or <ENTER> for more? ", "N"},
+      {"instructions rest", zap, " "},
+      {"main menu help", prompt, "P"},
+      {"pilot list", zap, " "},
+      {"main menu prompt", prompt, "E"},
+      {"camp help", prompt, "V"},
+      {"stats screen", zap, " "},
+      {"camp help", prompt, "P"},
+      {"pilot list", zap, " "},
+      {"camp help", prompt, "?"},
+      {"camp help", prompt, "Q"},
+      {"quit question", "Do you really want to quit? (y/n)=> ", "Y"},
+  };
+  CallerLine line;
+  if (!line.start_node(voidrake, game, 1, caller_of(1))) {
+    return false;
+  }
+  for (const VisitStep& step : steps) {
+    if (!line.wait_for(step.wait)) {
+      std::fprintf(stderr, "visit: no \"%s\" for the %s\n", step.wait.c_str(), step.screen);
+      return false;
+    }
+    // Whatever else the door sends before it waits for the key.
+    line.settle(milliseconds(30));
+    visit.push_back({step.screen, line.take_received()});
+    line.type(step.key);
+  }
+  line.wait_for("for playing");
+  line.settle(milliseconds(200));
+  struct rusage usage = {};
+  line.hang_up_and_wait(usage);
+  peak_kib = usage.ru_maxrss;
+  return true;
+}
+
+// Cells that differ between two terminals, as a caller would see them; the
+// first of them in `first` ("row,column: a | b").
+int differing_cells(const session::TerminalScreen& a, const session::TerminalScreen& b,
+                    std::string* first = nullptr) {
+  int differ = 0;
+  for (int row = 0; row < a.rows(); ++row) {
+    for (int column = 0; column < a.columns(); ++column) {
+      const session::ScreenCell x = a.cell(row, column);
+      const session::ScreenCell y = b.cell(row, column);
+      if (x.text != y.text || x.foreground != y.foreground || x.background != y.background ||
+          x.bold != y.bold || x.reverse != y.reverse) {
+        if (differ == 0 && first != nullptr) {
+          std::ostringstream cell;
+          cell << row + 1 << "," << column + 1 << ": '" << x.text << "' " << x.foreground << "/"
+               << x.background << (x.bold ? " bold" : "") << " | '" << y.text << "' "
+               << y.foreground << "/" << y.background << (y.bold ? " bold" : "");
+          *first = cell.str();
+        }
+        ++differ;
+      }
+    }
+  }
+  return differ;
+}
+
+void visit_figures(const std::vector<Segment>& visit) {
+  bench::MinimalRendering minimal;
+  session::TerminalScreen sent(25, 80, session::Charset::cp437);
+  session::TerminalScreen yardstick(25, 80, session::Charset::cp437);
+  std::map<std::string, std::pair<size_t, size_t>> bytes;  // sent, minimal
+  std::vector<std::string> order;
+  int most_writes = 0;
+  int writes = 0;
+  int screens_differing = 0;
+  for (const Segment& segment : visit) {
+    std::string least = minimal.feed(segment.received.raw);
+    least += minimal.at_key_wait();
+    sent.feed(segment.received.raw, nullptr);
+    yardstick.feed(least, nullptr);
+    std::string first;
+    if (differing_cells(sent, yardstick, &first) != 0) {
+      ++screens_differing;
+      std::printf("  the %s is unlike its minimal rendering at %s\n", segment.screen.c_str(),
+                  first.c_str());
+    }
+    most_writes = std::max(most_writes, segment.received.packets);
+    writes += segment.received.packets;
+    if (!bytes.count(segment.screen)) {
+      order.push_back(segment.screen);
+    }
+    bytes[segment.screen].first += segment.received.bytes;
+    bytes[segment.screen].second += least.size();
+  }
+  add_figure("writes per key wait, most in the visit", most_writes, 1, "one write");
+  add_figure("writes per key wait, mean of the visit",
+             static_cast<double>(writes) / static_cast<double>(visit.size()), 1, "one write", 2);
+  for (const std::string& screen : order) {
+    add_figure("bytes: " + screen, static_cast<double>(bytes[screen].first),
+               static_cast<double>(bytes[screen].second), "minimal rendering");
+  }
+  add_figure("screens unlike the minimal rendering's", screens_differing, 0, "none");
+}
+
+// Kept streams: one line per segment, its name, a tab and its length, then
+// the bytes.
+void record_visit(const std::vector<Segment>& visit, const std::string& path) {
+  std::ofstream out(path, std::ios::binary);
+  for (const Segment& segment : visit) {
+    out << segment.screen << '\t' << segment.received.raw.size() << '\n' << segment.received.raw;
+  }
+}
+
+std::vector<Segment> load_visit(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<Segment> visit;
+  std::string header;
+  while (std::getline(in, header)) {
+    const size_t tab = header.find('\t');
+    if (tab == std::string::npos) {
+      break;
+    }
+    Segment segment;
+    segment.screen = header.substr(0, tab);
+    segment.received.raw.resize(std::stoul(header.substr(tab + 1)));
+    in.read(segment.received.raw.data(), static_cast<std::streamsize>(segment.received.raw.size()));
+    visit.push_back(std::move(segment));
+  }
+  return visit;
+}
+
+void compare_visits(const std::vector<Segment>& kept, const std::vector<Segment>& now) {
+  std::printf("\nThe kept visit and this build's, screen by screen at every key wait:\n");
+  session::TerminalScreen before(25, 80, session::Charset::cp437);
+  session::TerminalScreen after(25, 80, session::Charset::cp437);
+  size_t before_bytes = 0;
+  size_t after_bytes = 0;
+  for (size_t i = 0; i < std::max(kept.size(), now.size()); ++i) {
+    if (i >= kept.size() || i >= now.size() || kept[i].screen != now[i].screen) {
+      std::printf("  the visits part at step %zu\n", i + 1);
+      return;
+    }
+    before.feed(kept[i].received.raw, nullptr);
+    after.feed(now[i].received.raw, nullptr);
+    before_bytes += kept[i].received.raw.size();
+    after_bytes += now[i].received.raw.size();
+    const int differ = differing_cells(before, after);
+    std::printf(
+        "  %2zu %-20s %6zu -> %6zu bytes  %s\n", i + 1, now[i].screen.c_str(),
+        kept[i].received.raw.size(), now[i].received.raw.size(),
+        differ == 0 ? "same screen" : ("DIFFERENT: " + std::to_string(differ) + " cells").c_str());
+  }
+  std::printf("  all: %zu -> %zu bytes\n", before_bytes, after_bytes);
+}
+
+// ---- key to next prompt -----------------------------------------------------------
+
+// Busy callers: each logs on to the camp and then asks for the camp's menu
+// again as soon as its prompt is there, flat out, until told to stop.
+class BusyNodes {
+ public:
+  bool start(const std::string& voidrake, const std::string& game, int count) {
+    for (int i = 0; i < count; ++i) {
+      const int slot = i + 2;
+      auto line = std::make_unique<CallerLine>();
+      if (!line->start_node(voidrake, game, slot, caller_of(slot))) {
+        return false;
+      }
+      lines_.push_back(std::move(line));
+    }
+    thread_ = std::thread([this] { drive(); });
+    while (ready_.load() < static_cast<int>(lines_.size()) && !failed_.load()) {
+      std::this_thread::sleep_for(milliseconds(20));
+    }
+    return !failed_.load();
+  }
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+    for (auto& line : lines_) {
+      struct rusage usage;
+      line->hang_up_and_wait(usage);
+    }
+    lines_.clear();
+  }
+  ~BusyNodes() { stop(); }
+  long keys() const { return keys_.load(); }
+
+ private:
+  void drive() {
+    // Each line's place in the log-on, then its loop.
+    std::vector<int> step(lines_.size(), 0);
+    std::vector<Clock::time_point> last(lines_.size(), Clock::now());
+    while (!stop_) {
+      std::vector<pollfd> ready;
+      for (auto& line : lines_) {
+        ready.push_back({line->fd(), POLLIN, 0});
+      }
+      poll(ready.data(), ready.size(), 50);
+      for (size_t i = 0; i < lines_.size(); ++i) {
+        CallerLine& line = *lines_[i];
+        const int slot = static_cast<int>(i) + 2;
+        if (ready[i].revents != 0 && !line.read_some(0)) {
+          failed_ = true;
+          return;
+        }
+        const std::string waits[] = {"Zap a Key", "Press A Key", "Zap a Key, " + alias_of(slot),
+                                     prompt_of(slot), prompt_of(slot)};
+        const char* keys[] = {" ", " ", " ", "E", "?"};
+        const int at = std::min(step[i], 4);
+        if (line.wait_for(waits[at], milliseconds(0))) {
+          line.take_received();
+          line.type(keys[at]);
+          if (step[i] == 4) {
+            ++keys_;
+          } else if (++step[i] == 4) {
+            ++ready_;
+          }
+        }
+      }
+    }
+  }
+
+  std::vector<std::unique_ptr<CallerLine>> lines_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> failed_{false};
+  std::atomic<int> ready_{0};
+  std::atomic<long> keys_{0};
+};
+
+struct Percentiles {
+  double p50 = 0;
+  double p99 = 0;
+};
+
+Percentiles percentiles(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  if (samples.empty()) {
+    return {};
+  }
+  return {samples[samples.size() / 2], samples[samples.size() * 99 / 100]};
+}
+
+// `keys` times: the camp's menu again, from the key to its prompt.
+bool key_to_prompt(CallerLine& line, const std::string& prompt, const char* key, int keys,
+                   Percentiles& result) {
+  std::vector<double> samples;
+  for (int i = 0; i < keys; ++i) {
+    const auto start = Clock::now();
+    line.type(key);
+    if (!line.wait_for(prompt)) {
+      return false;
+    }
+    samples.push_back(milliseconds_since(start));
+    line.take_received();
+  }
+  result = percentiles(samples);
+  return true;
+}
+
+// ---- the day's maintenance ---------------------------------------------------------
+
+// Runs the maintenance of the game in the current directory `runs` times,
+// in this process, each time on a date it has not run on; milliseconds each.
+bool maintenance_runs(int runs, std::vector<double>& samples) {
+  for (int i = 0; i < runs; ++i) {
+    if (read_config(visit.config) != RecordStatus::ok) {
+      return false;
+    }
+    visit.config.last_maintenance = {2000, 1, 1};
+    if (write_config(visit.config) != RecordStatus::ok) {
+      return false;
+    }
+    visit.pilot_count = kRosterSize;
+    const auto start = Clock::now();
+    daily_maintenance();
+    samples.push_back(milliseconds_since(start));
+    if (!(visit.config.last_maintenance == today_date())) {
+      std::fprintf(stderr, "maintenance did not run\n");
+      return false;
+    }
+  }
+  return true;
+}
+
+double median(std::vector<double> samples) {
+  return percentiles(std::move(samples)).p50;
+}
+
+// The floor under the maintenance: players.dat read and written back whole
+// under one lock, with no rules in between; milliseconds, the median of `runs`.
+double roster_rewrite_ms(int runs) {
+  std::vector<double> samples;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    LockedFile file;
+    std::string roster;
+    if (file.open(kPlayersFile, O_RDWR, LockMode::exclusive) == RecordStatus::ok &&
+        file.read_all(roster, 1 << 20) == RecordStatus::ok) {
+      file.write_at(0, reinterpret_cast<const uint8_t*>(roster.data()), roster.size());
+    }
+    file.close();
+    samples.push_back(milliseconds_since(start));
+  }
+  return median(samples);
+}
+
+// ---- start-up and memory -------------------------------------------------------------
+
+bool start_up_times(const std::string& voidrake, const std::string& game, const std::string& empty,
+                    int runs, double& game_ms, double& empty_ms, long& empty_kib) {
+  std::vector<double> game_samples;
+  std::vector<double> empty_samples;
+  for (int i = 0; i < runs; ++i) {
+    {
+      CallerLine line;
+      const auto start = Clock::now();
+      if (!line.start_node(voidrake, game, 90, caller_of(1)) || !line.wait_for("Zap a Key")) {
+        return false;
+      }
+      game_samples.push_back(milliseconds_since(start));
+      struct rusage usage;
+      line.hang_up_and_wait(usage);
+    }
+    {
+      CallerLine line;
+      const auto start = Clock::now();
+      if (!line.start(game, {empty}) || !line.wait_for("x")) {
+        return false;
+      }
+      empty_samples.push_back(milliseconds_since(start));
+      struct rusage usage;
+      line.hang_up_and_wait(usage);
+      empty_kib = usage.ru_maxrss;
+    }
+  }
+  game_ms = median(game_samples);
+  empty_ms = median(empty_samples);
+  return true;
+}
+
+int echo_prompts() {
+  char key[64];
+  for (;;) {
+    const ssize_t got = read(3, key, sizeof key);
+    if (got <= 0) {
+      return 0;
+    }
+    static const char kPrompt[] = "Pick one Echo =>";
+    if (write(3, kPrompt, sizeof kPrompt - 1) < 0) {
+      return 0;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "--echo") == 0) {
+    return echo_prompts();
+  }
+  std::string record_path;
+  std::string compare_path;
+  bool visit_only = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--visit-only") == 0) {
+      visit_only = true;
+    }
+  }
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--record") == 0) {
+      record_path = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--compare") == 0) {
+      compare_path = argv[i + 1];
+    }
+  }
+  const std::string voidrake = session::voidrake_path();
+  const std::string empty = BENCH_EMPTY_PROGRAM;
+  char self[4096] = {};
+  if (readlink("/proc/self/exe", self, sizeof self - 1) < 0) {
+    return 1;
+  }
+
+  session::GameDirectory visit_game;
+  session::GameDirectory busy_game;
+  if (!make_bench_game(visit_game, kVisitRoster) || !make_bench_game(busy_game, kRosterSize)) {
+    std::fprintf(stderr, "cannot make the bench's games\n");
+    return 1;
+  }
+
+  std::printf("A scripted visit: title, log-on, help, instructions, lists, stats ...\n");
+  std::vector<Segment> visit;
+  long node_kib = 0;
+  if (!run_visit(voidrake, visit_game.path(), visit, node_kib)) {
+    return 1;
+  }
+  visit_figures(visit);
+  if (!record_path.empty()) {
+    record_visit(visit, record_path);
+  }
+  if (visit_only) {
+    print_figures();
+    if (!compare_path.empty()) {
+      compare_visits(load_visit(compare_path), visit);
+    }
+    return 0;
+  }
+
+  std::printf("Start-up ...\n");
+  double start_ms = 0;
+  double empty_ms = 0;
+  long empty_kib = 0;
+  if (!start_up_times(voidrake, visit_game.path(), empty, 20, start_ms, empty_ms, empty_kib)) {
+    std::fprintf(stderr, "start-up runs failed\n");
+    return 1;
+  }
+  add_figure("start-up to the first prompt, median (ms)", start_ms, empty_ms, "empty program", 2);
+  add_figure("peak resident memory of a node (KiB)", static_cast<double>(node_kib),
+             static_cast<double>(empty_kib), "empty program");
+
+  std::printf("Key to next prompt, one node ...\n");
+  Percentiles echo;
+  Percentiles alone;
+  Percentiles loaded;
+  {
+    CallerLine line;
+    if (!line.start(busy_game.path(), {self, "--echo"}) ||
+        !key_to_prompt(line, "Pick one Echo =>", "?", 2000, echo)) {
+      return 1;
+    }
+  }
+  CallerLine node;
+  if (!node.start_node(voidrake, busy_game.path(), 1, caller_of(1)) || !log_on_to_camp(node, 1) ||
+      !key_to_prompt(node, prompt_of(1), "?", 2000, alone)) {
+    std::fprintf(stderr, "the measured node did not reach its prompts\n");
+    return 1;
+  }
+  add_figure("key to prompt p50, 1 node (ms)", alone.p50, echo.p50, "echo round trip", 3);
+  add_figure("key to prompt p99, 1 node (ms)", alone.p99, echo.p99, "echo round trip", 3);
+
+  // Maintenance alone: the measured node waits at its prompt meanwhile.
+  if (chdir(busy_game.path().c_str()) != 0) {
+    return 1;
+  }
+  std::printf("Maintenance of %d pilots alone ...\n", kRosterSize);
+  std::vector<double> maintenance_alone;
+  if (!maintenance_runs(15, maintenance_alone)) {
+    return 1;
+  }
+  const double rewrite_ms = roster_rewrite_ms(15);
+
+  std::printf("%d busy nodes ...\n", kBusyNodes);
+  BusyNodes busy;
+  if (!busy.start(voidrake, busy_game.path(), kBusyNodes)) {
+    std::fprintf(stderr, "the busy nodes did not reach their prompts\n");
+    return 1;
+  }
+  const long keys_before = busy.keys();
+  const auto load_start = Clock::now();
+  if (!key_to_prompt(node, prompt_of(1), "?", 2000, loaded)) {
+    return 1;
+  }
+  std::vector<double> maintenance_loaded;
+  if (!maintenance_runs(15, maintenance_loaded)) {
+    return 1;
+  }
+  const double busy_keys_per_second =
+      static_cast<double>(busy.keys() - keys_before) / (milliseconds_since(load_start) / 1000.0);
+  busy.stop();
+  add_figure("key to prompt p50, 50 busy nodes (ms)", loaded.p50, alone.p50, "1 node", 3);
+  add_figure("key to prompt p99, 50 busy nodes (ms)", loaded.p99, alone.p99, "1 node", 3);
+  add_figure("keys per second of the 50 busy nodes", busy_keys_per_second, 0, "", 0);
+  add_figure("maintenance of 200 pilots, median (ms)", median(maintenance_alone), rewrite_ms,
+             "roster read+written", 2);
+  add_figure("maintenance, 50 busy nodes, median (ms)", median(maintenance_loaded),
+             median(maintenance_alone), "alone", 2);
+  add_figure("maintenance, 50 busy nodes, slowest (ms)",
+             *std::max_element(maintenance_loaded.begin(), maintenance_loaded.end()),
+             median(maintenance_alone), "alone", 2);
+  print_figures();
+
+  if (!compare_path.empty()) {
+    compare_visits(load_visit(compare_path), visit);
+  }
+  return 0;
+}

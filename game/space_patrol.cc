@@ -57,7 +57,9 @@ void meet_dweebli() {
   for (;;) {
     print_coded("\n\n^PWhat wood you wike fixed! =>");
     const int key = upper_key(door_getch());
-    if (key > 0 && key < 256) {
+    // Only a key that shows is echoed: a control key would steer the
+    // caller's terminal.
+    if (key >= 32 && key < 256 && key != 127) {
       door_putch(static_cast<char>(key));
     }
     if (!dweebli_repair(pilot, key, points)) {

@@ -55,7 +55,7 @@ bool enter_elsewhere(Conversation& c, const std::string& alias, int minutes = 60
          c.expect(listing) && c.expect(kElsewhereMenu) && expect_prompt(c, alias, minutes);
 }
 
-// else.dat of `count` entries "Place N" running "true", with entry 9 named
+// else.dat of `count` entries "Place N" running "touch ran.N", with entry 9 named
 // `ninth` and running `ninth_command`.
 std::string else_dat(int count, const std::string& ninth, const std::string& ninth_command) {
   std::string text;
@@ -63,7 +63,7 @@ std::string else_dat(int count, const std::string& ninth, const std::string& nin
     if (entry == 9) {
       text += ninth + "\r\n" + ninth_command + "\r\n";
     } else {
-      text += "Place " + std::to_string(entry) + "\r\ntrue\r\n";
+      text += "Place " + std::to_string(entry) + "\r\ntouch ran." + std::to_string(entry) + "\r\n";
     }
   }
   return text;
@@ -88,17 +88,19 @@ TEST(ExternalProgramSessionTest, ElsewhereListsNineAndRunsOneWithTheCallerHanded
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(enter_camp_from_title(s, "Ace"));
 
-  // No else.dat: only the way out, and no digit runs anything.
+  // No else.dat: only the way out. The count stays what it was on entry, so
+  // an else.dat written meanwhile runs nothing until the pilot comes again.
   ASSERT_TRUE(enter_elsewhere(s, "Ace"));
+  ASSERT_TRUE(game.write_file("else.dat", else_dat(12, ninth, "sh visit.sh")));
   s.type("1");
   ASSERT_TRUE(s.expect(kElsewhereMenu));
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("Q");
   ASSERT_TRUE(s.expect(kCampMenu));
   ASSERT_TRUE(expect_prompt(s, "Ace"));
+  EXPECT_FALSE(game.has_file("ran.1"));
 
   // Twelve entries: nine are listed and can be chosen.
-  ASSERT_TRUE(game.write_file("else.dat", else_dat(12, ninth, "sh visit.sh")));
   std::string nine;
   for (int entry = 1; entry <= 8; ++entry) {
     nine += "\n  (" + std::to_string(entry) + ") Place " + std::to_string(entry) + "\n";
@@ -139,6 +141,45 @@ TEST(ExternalProgramSessionTest, ElsewhereListsNineAndRunsOneWithTheCallerHanded
   EXPECT_THAT(own, ::testing::MatchesRegex("dropfile\\.[0-9]+\\.dat\n"));
   own.pop_back();
   EXPECT_FALSE(game.has_file(own));
+  const auto pilot = game.read_pilot(1);
+  ASSERT_TRUE(pilot.has_value());
+  EXPECT_EQ(pilot->credits_on_hand, 12345);
+}
+
+TEST(ExternalProgramSessionTest, TheGameRoomRunsAGamesEntryAndTheChangedRecordStays) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game, {jane_as_ace()}));
+  // A game that leaves the pilot 12345 credits on hand, as the side game
+  // rewrites the record it was handed.
+  ASSERT_TRUE(game.write_file("win.sh",
+                              "printf '\\071\\060\\000\\000' | "
+                              "dd of=players.dat bs=1 seek=204 conv=notrunc 2>/dev/null\n"));
+  ASSERT_TRUE(game.write_file("games.dat", "^KLucky ^PSeven\r\nsh win.sh\r\n"));
+  Session s;
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
+  ASSERT_TRUE(enter_camp_from_title(s, "Ace"));
+  s.type("L");
+  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("G");
+  ASSERT_TRUE(
+      s.expect("Game Room\n~~~~~~~~~~~~~~~\n"
+               "You walk into the game room and look for something to play.\n"
+               "\n  (1) Lucky Seven\n\n  (Q)uit\n"));
+  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("1");
+  ASSERT_TRUE(s.expect("(1) Lucky Seven"));  // listed again once it has returned
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("L");
+  ASSERT_TRUE(s.expect(kCampMenu));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
+  EXPECT_EQ(s.wait_exit(), 0);
   const auto pilot = game.read_pilot(1);
   ASSERT_TRUE(pilot.has_value());
   EXPECT_EQ(pilot->credits_on_hand, 12345);

@@ -111,9 +111,15 @@ int run_editor() {
     const RecordStatus status = read_config(config);
     if (status != RecordStatus::ok) {
       // Never replaced on a guess: it holds the sysop's settings.
-      print_colored(
-          "^EAThe file ^OAvrcfg.dat ^EAexists but could not be read (damaged, or in use by "
-          "another node).#^EANothing was changed.##^PA(Press a Key)");
+      if (status == RecordStatus::denied) {
+        print_colored(
+            "^EAThe file ^OAvrcfg.dat ^EAmay not be opened (no permission, or a read-only "
+            "disk).#^EANothing was changed.##^PA(Press a Key)");
+      } else {
+        print_colored(
+            "^EAThe file ^OAvrcfg.dat ^EAexists but could not be read (damaged, or in use by "
+            "another node).#^EANothing was changed.##^PA(Press a Key)");
+      }
       read_key();
       return leave_editor(1);
     }

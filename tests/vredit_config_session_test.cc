@@ -1,7 +1,11 @@
 // vredit's start-up, main menu and configuration page on a terminal: the
 // creation dialogue, the range rules of the page, and what S and Q leave in
 // vrcfg.dat.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
@@ -200,6 +204,29 @@ TEST_F(VreditConfigTest, TerminalsThatCannotShowTheScreenAreRefusedWithAMessage)
     ASSERT_TRUE(s.expect(c.message));
     EXPECT_EQ(s.wait_exit(), 1);
   }
+  EXPECT_EQ(game_.read_file("vrcfg.dat"), before);
+}
+
+// A vrcfg.dat the sysop's user may not read is named as such, neither as
+// missing (which would offer to create it anew) nor as damaged. Root may
+// read anything, so under root the editor runs as nobody.
+TEST_F(VreditConfigTest, AConfigurationThatMayNotBeReadIsToldApartFromAMissingOne) {
+  ASSERT_TRUE(game_.create());
+  const std::string file = game_.path() + "/vrcfg.dat";
+  const std::string before = game_.read_file("vrcfg.dat");
+  ASSERT_EQ(chmod(file.c_str(), 0), 0);
+  std::vector<std::string> command = {session::vredit_path()};
+  if (geteuid() == 0) {
+    ASSERT_EQ(chmod(game_.path().c_str(), 0755), 0);
+    command = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+               session::vredit_path()};
+  }
+  ASSERT_TRUE(s_.start(game_.path(), command));
+  ASSERT_TRUE(
+      s_.expect_screen("vrcfg.dat may not be opened (no permission, or a read-only disk)."));
+  s_.type(" ");
+  EXPECT_EQ(s_.wait_exit(), 1);
+  ASSERT_EQ(chmod(file.c_str(), 0644), 0);
   EXPECT_EQ(game_.read_file("vrcfg.dat"), before);
 }
 

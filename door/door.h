@@ -13,10 +13,11 @@
 #include "door/key_codes.h"
 
 // Caller data that door_init leaves.
-extern std::string door_user_name;     // the caller's full name
-extern std::string door_user_alias;    // handle where the drop file has one, else the name
-extern std::string door_bbs_name;      // door configuration line 3
-extern std::string door_sysop_name;    // door configuration line 4
+extern std::string door_user_name;   // the caller's full name; set before door_init, a LOCAL logon
+                                     // takes it instead of asking
+extern std::string door_user_alias;  // handle where the drop file has one, else the name
+extern std::string door_bbs_name;    // door configuration line 3
+extern std::string door_sysop_name;  // door configuration line 4
 extern std::string door_program_name;  // set by the program after door_init
 extern std::string door_location;
 extern std::string door_phone;

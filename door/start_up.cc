@@ -212,7 +212,9 @@ void log_on_locally() {
   door_com_port = 0;
   open_line(STDIN_FILENO, STDOUT_FILENO, true, false);
   door_puts("\376 Local Logon\n");
-  std::string name;
+  // A door started by another door for the same caller may know the name
+  // already (it set door_user_name before door_init); nobody is asked twice.
+  std::string name = trimmed(door_user_name);
   while (name.empty()) {
     door_puts("\376 Please enter your name: ");
     name = trimmed(door_gets(kLocalNameSize));

@@ -5,7 +5,9 @@
 #include <ctime>
 
 #include "door/door.h"
+#include "records/hand_over.h"
 #include "records/random_number.h"
+#include "records/text_files.h"
 #include "sidegame/odds_files.h"
 #include "sidegame/odds_machine.h"
 #include "sidegame/odds_printer.h"
@@ -58,6 +60,14 @@ void take_caller_data(const HandOver& hand_over) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Started from the game for a local caller, the kit's local logon would
+  // ask for the name the game already handed over.
+  HandOver early;
+  std::string early_text;
+  if (read_text_file(hand_over_file_name(), early_text) == RecordStatus::ok &&
+      decode_hand_over(early_text, early) == RecordStatus::ok) {
+    door_user_name = early.pilot_name;
+  }
   door_init(argc, argv);
   door_program_name = "Oddsnap 1.0";
   seed_random(static_cast<uint32_t>(std::time(nullptr)));

@@ -90,20 +90,15 @@ class OddsnapTest : public ::testing::Test {
     ASSERT_TRUE(game_.write_file("dropfile.dat", hand_over(1, "Jane Pilot", "^KAce")));
   }
 
-  // oddsnap as guess.bat starts it for a local call: the kit's local logon
-  // asks for a name, then the hand-over file takes over.
+  // oddsnap as guess.bat starts it for a local call: the caller's name comes
+  // from the hand-over file, so the local logon asks for none.
   bool start(Session& s, const std::string& launch_file = "") {
     SessionOptions options;
     options.faketime = session::kMonday;
     if (!launch_file.empty()) {
       options.environment.push_back("VOIDRAKE_DROPFILE=" + game_.file_path(launch_file));
     }
-    if (!s.start(game_.path(), {session::oddsnap_path(), "door.cfg", "LOCAL"}, options) ||
-        !s.expect("Please enter your name: ")) {
-      return false;
-    }
-    s.type_line("Sysop");
-    return true;
+    return s.start(game_.path(), {session::oddsnap_path(), "door.cfg", "LOCAL"}, options);
   }
   bool start_playing(Session& s, const std::string& launch_file = "") {
     if (!start(s, launch_file) || !s.expect("(P,Q)=>")) {
@@ -193,11 +188,7 @@ class OddsnapTest : public ::testing::Test {
     options.faketime = session::kMonday;
     std::vector<int> secrets;
     if (!s.start(probe_game.path(), {session::oddsnap_path(), "door.cfg", "LOCAL"}, options) ||
-        !s.expect("Please enter your name: ")) {
-      return {};
-    }
-    s.type_line("Probe");
-    if (!s.expect("(P,Q)=>")) {
+        !s.expect("(P,Q)=>")) {
       return {};
     }
     s.type("P");
@@ -403,6 +394,11 @@ TEST_F(OddsnapTest, StartUpTroubleEndsWithAMessageAndWritesNothing) {
     const auto before = game_.snapshot();
     Session s;
     ASSERT_TRUE(start(s));
+    if (what == "no dropfile.dat" || what == "nine lines") {
+      // Without a whole hand-over the local logon has no name to take.
+      ASSERT_TRUE(s.expect("Please enter your name: "));
+      s.type_line("Sysop");
+    }
     ASSERT_TRUE(s.expect(c.message));
     ASSERT_TRUE(s.expect("Zap a Key, "));
     s.type(" ");
@@ -467,16 +463,10 @@ TEST_P(RoundTripTest, FromTheCampThroughTheGameRoomAndBack) {
   ASSERT_TRUE(s.expect(prompt));
   s.type("1");
 
-  // The kit's local logon asks for a name once more; a remote caller is
-  // taken from the drop file without a question.
-  if (local) {
-    ASSERT_TRUE(s.expect("Please enter your name: "));
-    s.type_line("Jane Pilot");
-  }
+  // The side game takes the caller from the hand-over without asking the
+  // name again, whether the call is local or the BBS brought the caller in.
   ASSERT_TRUE(s.expect("(P,Q)=>"));
-  if (!local) {
-    EXPECT_THAT(s.passed(), Not(HasSubstr("Please enter your name")));
-  }
+  EXPECT_THAT(s.passed(), Not(HasSubstr("Please enter your name")));
   s.type("P");
   ASSERT_TRUE(s.expect("The jackpot is 5000 credits!"));
   ASSERT_TRUE(wager(s, "100"));

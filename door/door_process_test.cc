@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -490,28 +491,49 @@ struct PipedDoor {
   int from_door = -1;
   std::string received;
 
-  bool start(const std::string& directory, const std::vector<std::string>& command) {
+  // On two pipes, or with `terminal` on a pseudo-terminal of its own (as a
+  // BBS that hands its doors a terminal); with `faketime`, on that clock.
+  bool start(const std::string& directory, const std::vector<std::string>& command,
+             bool terminal = false, const std::string& faketime = "") {
     int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+    if (terminal) {
+      if (openpty(&out[0], &in[0], nullptr, nullptr, nullptr) != 0) {
+        return false;
+      }
+      fcntl(out[0], F_SETFD, FD_CLOEXEC);
+      fcntl(in[0], F_SETFD, FD_CLOEXEC);
+      in[1] = fcntl(out[0], F_DUPFD_CLOEXEC, 0);
+      out[1] = in[0];
+    } else if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
       return false;
+    }
+    std::vector<std::string> full = command;
+    if (!faketime.empty()) {
+      full.insert(full.begin(), {"faketime", "-f", faketime});
     }
     pid = fork();
     if (pid == 0) {
+      setsid();  // a group of its own, which the destructor ends whole
+      if (terminal) {
+        ioctl(in[0], TIOCSCTTY, 0);
+      }
       dup2(in[0], STDIN_FILENO);
       dup2(out[1], STDOUT_FILENO);
       if (chdir(directory.c_str()) != 0) {
         _exit(126);
       }
       std::vector<char*> argv;
-      for (const auto& argument : command) {
+      for (const auto& argument : full) {
         argv.push_back(const_cast<char*>(argument.c_str()));
       }
       argv.push_back(nullptr);
-      execv(argv[0], argv.data());
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     ::close(in[0]);
-    ::close(out[1]);
+    if (!terminal) {
+      ::close(out[1]);
+    }
     to_door = in[1];
     from_door = out[0];
     return pid > 0;
@@ -555,7 +577,7 @@ struct PipedDoor {
       ::close(from_door);
     }
     if (pid > 0) {
-      kill(pid, SIGKILL);
+      kill(-pid, SIGKILL);
       waitpid(pid, nullptr, 0);
     }
   }
@@ -600,6 +622,40 @@ TEST_F(DoorProcessTest, ACallerWhoGoesWhileTheProgramPrintsLetsItFinishItsStep) 
   ASSERT_EQ(::write(door.to_door, "w", 1), 1);
   EXPECT_EQ(door.wait_exit(), 0);
   EXPECT_EQ(game.read_file("written.txt"), "done\r\n");
+}
+
+TEST_F(DoorProcessTest, AReaderThatStopsReadingIsACallerGoneAndAHangUpEndsAWrite) {
+  ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
+  struct Case {
+    const char* label;
+    bool terminal;
+    bool hang_up;  // else the reader just stops: three minutes on a fast clock
+  };
+  const Case cases[] = {
+      {"pipe, stalled", false, false},
+      {"pipe, hung up", false, true},
+      {"terminal, stalled", true, false},
+      {"terminal, hung up", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    game.remove_file("written.txt");
+    PipedDoor door;
+    ASSERT_TRUE(door.start(game.path(), {kProbe, "door.cfg"}, c.terminal,
+                           c.hang_up ? "" : session::running_clock("2026-12-22 10:00:00", 60)));
+    ASSERT_TRUE(door.expect("[TL: 90] "));
+    // Far more output than the line holds; the reader takes the first line
+    // and then nothing more, while the door goes on writing.
+    ASSERT_EQ(::write(door.to_door, "w", 1), 1);
+    ASSERT_TRUE(door.expect("0000 the quick"));
+    if (c.hang_up) {
+      kill(door.pid, SIGHUP);
+    }
+    // The step that printed is finished, then the call ends.
+    EXPECT_EQ(door.wait_exit(), 0);
+    EXPECT_EQ(game.read_file("written.txt"), "done\r\n");
+  }
 }
 
 TEST_F(DoorProcessTest, ASocketThatTakesNothingMoreIsACallerGone) {

@@ -37,6 +37,20 @@ constexpr size_t kFlushThreshold = 8192;
 constexpr int64_t kStalledLineMilliseconds = 3 * 60 * 1000;
 constexpr int64_t kStalledLineAtExitMilliseconds = 10 * 1000;
 
+// The line whose writes make_writes_nonblocking switched, and its flags
+// before; -1 while none is switched.
+volatile sig_atomic_t nonblocking_fd = -1;
+volatile sig_atomic_t blocking_flags = 0;
+
+// Also called from signal handlers: fcntl is async-signal-safe.
+void restore_blocking_writes() {
+  const int fd = nonblocking_fd;
+  if (fd >= 0) {
+    fcntl(fd, F_SETFL, static_cast<int>(blocking_flags));
+    nonblocking_fd = -1;
+  }
+}
+
 bool same_terminal(int a, int b) {
   struct stat first, second;
   return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
@@ -105,13 +119,31 @@ void end_if_carrier_lost() {
 
 namespace {
 
+// A terminal or a pipe whose reader stops reading would hold a blocking
+// write for ever, and a hang-up signal would not end it (the handler
+// restarts system calls). So the kit's own writes to them are non-blocking:
+// the line is switched for the length of one write_line and back at once,
+// and also by the signal handlers that end the program in between, since the
+// mode belongs to the open file, which the BBS, the shell that started the
+// door and the external programs share. A socket needs no switch: each send
+// alone does not wait.
+void make_writes_nonblocking() {
+  const int flags = fcntl(kit.out_fd, F_GETFL);
+  if (flags >= 0 && (flags & O_NONBLOCK) == 0 &&
+      fcntl(kit.out_fd, F_SETFL, flags | O_NONBLOCK) == 0) {
+    blocking_flags = flags;
+    nonblocking_fd = kit.out_fd;
+  }
+}
+
 void write_line(const std::string& bytes) {
   const char* data = bytes.data();
   size_t size = bytes.size();
   int64_t last_progress = now_milliseconds();
+  if (!kit.socket) {
+    make_writes_nonblocking();
+  }
   while (size > 0) {
-    // A socket is never switched to non-blocking mode, since the BBS and the
-    // external programs share it; each send alone does not wait.
     const ssize_t written = kit.socket ? ::send(kit.out_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL)
                                        : ::write(kit.out_fd, data, size);
     if (written > 0) {
@@ -130,7 +162,7 @@ void write_line(const std::string& bytes) {
       if (stalled >= allowed || pending_signal != 0) {
         // Nothing gets through, or the door is being stopped or hung up.
         lose_carrier();
-        return;
+        break;
       }
       struct pollfd ready = {kit.out_fd, POLLOUT, 0};
       poll(&ready, 1, static_cast<int>(std::min<int64_t>(1000, allowed - stalled)));
@@ -138,8 +170,9 @@ void write_line(const std::string& bytes) {
     }
     // EPIPE, EIO, a reset connection: the caller is gone.
     lose_carrier();
-    return;
+    break;
   }
+  restore_blocking_writes();
 }
 
 }  // namespace
@@ -195,6 +228,7 @@ void on_signal(int signal_number) {
   if (pending_signal != 0) {
     // A second signal before the first was handled: the program is stuck
     // somewhere, so only the terminal is put right.
+    restore_blocking_writes();
     leave_raw_mode();
     _exit(128 + signal_number);
   }
@@ -213,6 +247,7 @@ struct sigaction fatal_signal_actions[NSIG];
 // put right, then the signal does what it did before (a core file, the
 // sanitizers' report, the shell's message).
 void on_fatal_signal(int signal_number, siginfo_t* info, void*) {
+  restore_blocking_writes();
   leave_raw_mode();
   sigaction(signal_number, &fatal_signal_actions[signal_number], nullptr);
   if (info == nullptr || info->si_code <= 0) {

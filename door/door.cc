@@ -187,8 +187,16 @@ void door_discard_typeahead() {
 void door_show_file(const char* name) {
   require_line("door_show_file");
   std::string contents;
-  if (read_text_file(name, contents) != RecordStatus::ok) {
-    return;
+  const RecordStatus status = read_text_file(name, contents);
+  if (status == RecordStatus::not_regular) {
+    door_printf("\n\376 %s is not a regular file and cannot be shown!\n", name);
+  } else if (status == RecordStatus::too_large) {
+    door_printf("\n\376 %s is too large to be shown!\n", name);
+  } else if (status == RecordStatus::denied) {
+    door_printf("\n\376 No permission to read %s!\n", name);
+  }
+  if (status != RecordStatus::ok) {
+    return;  // a missing file shows nothing
   }
   const std::vector<std::string> lines = split_lines(contents);
   const bool last_line_ended = !contents.empty() && contents.back() == '\n';

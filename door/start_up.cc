@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -84,7 +85,11 @@ void open_line(int in_fd, int out_fd, bool console, bool telnet) {
 // The directory entry whose name matches `name` in any letter case; an
 // exact match wins. Empty when there is none.
 std::string find_any_case(const std::string& directory, const char* name) {
-  if (file_exists(directory + name)) {
+  struct stat exact;
+  if (file_exists(directory + name) ||
+      (::stat((directory + name).c_str(), &exact) != 0 && (errno == EACCES || errno == EPERM))) {
+    // Found, or a directory on the way may not be searched: the open says
+    // which.
     return directory + name;
   }
   DIR* listing = opendir(directory.c_str());
@@ -105,7 +110,11 @@ std::string find_any_case(const std::string& directory, const char* name) {
 void read_binary(const std::string& path, const std::string& shown, size_t size,
                  std::vector<uint8_t>& bytes) {
   LockedFile file;
-  if (file.open(path, O_RDONLY, LockMode::shared) != RecordStatus::ok) {
+  const RecordStatus opened = file.open(path, O_RDONLY, LockMode::shared);
+  if (opened == RecordStatus::denied) {
+    init_error("\376 ERROR: No permission to read %s!\a\a\n", shown.c_str());
+  }
+  if (opened != RecordStatus::ok) {
     init_error("\376 ERROR opening file: %s!\a\a\n", shown.c_str());
   }
   bytes.assign(size, 0);
@@ -144,7 +153,15 @@ void read_drop_file(DropFileType type, const std::string& drop_path, DropFileDat
     return;
   }
   std::string contents;
-  if (read_text_file(path, contents) != RecordStatus::ok) {
+  const RecordStatus opened = read_text_file(path, contents);
+  if (opened == RecordStatus::denied) {
+    init_error("\376 ERROR: No permission to read %s!\a\a\n", shown.c_str());
+  }
+  if (opened == RecordStatus::too_large) {
+    init_error("\376 ERROR: %s is too large to be a drop file!\a\a\n", shown.c_str());
+  }
+  if (opened != RecordStatus::ok) {
+    // Also a directory, a FIFO or a device in the drop file's place.
     init_error("\376 ERROR opening file: %s!\a\a\n", shown.c_str());
   }
   bool bad_comm_type = false;
@@ -186,8 +203,15 @@ DoorConfig read_door_config(int argc, char** argv) {
   const std::string config_shown = upper_case(argv[1]);
   std::string contents;
   const RecordStatus opened = read_text_file(argv[1], contents);
-  if (opened == RecordStatus::missing) {
+  if (opened == RecordStatus::missing || opened == RecordStatus::not_regular) {
     init_error("\376 ERROR: Unable to open file: %s!\a\a\n", config_shown.c_str());
+  }
+  if (opened == RecordStatus::denied) {
+    init_error("\376 ERROR: No permission to read %s!\a\a\n", config_shown.c_str());
+  }
+  if (opened == RecordStatus::too_large) {
+    init_error("\376 ERROR: %s is too large to be a door configuration file!\a\a\n",
+               config_shown.c_str());
   }
   DoorConfig config;
   if (opened != RecordStatus::ok || !parse_door_config(contents, config)) {

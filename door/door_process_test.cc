@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +166,65 @@ TEST_F(DoorProcessTest, StartUpErrorsGoToStandardErrorWithExitCodeOne) {
       shown.pop_back();
     }
     EXPECT_EQ(shown, c.message);
+  }
+}
+
+TEST_F(DoorProcessTest, FilesThatAreNotWhatTheySeemAreRefusedAtStartUp) {
+  // A FIFO would hang the node in its open, a link to /dev/zero fill its
+  // memory; no drop file a BBS writes comes near 9 MiB.
+  struct Case {
+    const char* label;
+    std::string type;
+    std::function<bool(const GameDirectory&)> make;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a FIFO for DOOR.SYS", "GAP",
+       [](const GameDirectory& g) { return mkfifo(g.file_path("DOOR.SYS").c_str(), 0644) == 0; },
+       "\u25a0 ERROR opening file: ./DOOR.SYS!"},
+      {"door.sys a link to /dev/zero", "GAP",
+       [](const GameDirectory& g) {
+         return symlink("/dev/zero", g.file_path("door.sys").c_str()) == 0;
+       },
+       "\u25a0 ERROR opening file: ./DOOR.SYS!"},
+      {"a DOOR.SYS of 9 MiB", "GAP",
+       [](const GameDirectory& g) {
+         return g.write_file("DOOR.SYS", door_sys()) &&
+                truncate(g.file_path("DOOR.SYS").c_str(), 9 << 20) == 0;
+       },
+       "\u25a0 ERROR: ./DOOR.SYS is too large to be a drop file!"},
+      {"a FIFO for USERS", "PCB",
+       [](const GameDirectory& g) {
+         return g.write_file("PCBOARD.SYS", std::string(128, ' ')) &&
+                mkfifo(g.file_path("USERS").c_str(), 0644) == 0;
+       },
+       "\u25a0 ERROR opening file: ./USERS!"},
+      {"a FIFO for the configuration file", "",
+       [](const GameDirectory& g) { return mkfifo(g.file_path("door.cfg").c_str(), 0644) == 0; },
+       "\u25a0 ERROR: Unable to open file: DOOR.CFG!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    GameDirectory directory;
+    ASSERT_TRUE(directory.create_empty());
+    if (!c.type.empty()) {
+      ASSERT_TRUE(directory.write_file("door.cfg", door_config(c.type, ".")));
+    }
+    ASSERT_TRUE(c.make(directory));
+    Session s;
+    ASSERT_TRUE(s.start(directory.path(), {kProbe, "door.cfg"}));
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_THAT(s.output(), HasSubstr(c.message));
+  }
+  // A drop file the BBS user may not read is no missing one (root reads all).
+  if (geteuid() != 0) {
+    ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
+    ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
+    ASSERT_EQ(chmod(game.file_path("DOOR.SYS").c_str(), 0), 0);
+    Session s;
+    ASSERT_TRUE(start(s, {"door.cfg"}));
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_THAT(s.output(), HasSubstr("\u25a0 ERROR: No permission to read ./DOOR.SYS!"));
   }
 }
 
@@ -806,6 +867,8 @@ TEST_F(DoorProcessTest, StatusLineAndSysopKeys) {
   ASSERT_TRUE(s.expect("in-the-42-shell"));
   s.type_line("exit");
   ASSERT_TRUE(s.expect_screen("name=Jane Doe"));
+  // The status line comes after the screen, maybe in a later piece.
+  ASSERT_TRUE(s.expect_screen("Time Left:  55"));
   EXPECT_THAT(s.screen().text(), Not(HasSubstr("Type EXIT")));
   EXPECT_THAT(row(25), HasSubstr("Time Left:  55"));
   // The keys work as before: the terminal is in the door's mode again.
@@ -851,6 +914,28 @@ TEST_F(DoorProcessTest, ShownFilesPauseEveryTwentyTwoLines) {
   ASSERT_TRUE(s.expect("line 22\n" + prompt));
   s.type("\r");
   ASSERT_TRUE(s.expect("shown"));
+  // A file that is not what it seems is refused with a line that says why.
+  struct Refused {
+    std::function<bool()> make;
+    std::string message;
+  };
+  const Refused refused[] = {
+      {[&] { return mkfifo(game.file_path("show.txt").c_str(), 0644) == 0; },
+       "\u25a0 show.txt is not a regular file and cannot be shown!\n"},
+      {[&] { return symlink("/dev/zero", game.file_path("show.txt").c_str()) == 0; },
+       "\u25a0 show.txt is not a regular file and cannot be shown!\n"},
+      {[&] {
+         return game.write_file("show.txt", "") &&
+                truncate(game.file_path("show.txt").c_str(), 9 << 20) == 0;  // 9 MiB
+       },
+       "\u25a0 show.txt is too large to be shown!\n"},
+  };
+  for (const Refused& r : refused) {
+    ASSERT_TRUE(game.remove_file("show.txt"));
+    ASSERT_TRUE(r.make());
+    s.type("f");
+    ASSERT_TRUE(s.expect(r.message + "shown"));
+  }
   // A missing file shows nothing.
   ASSERT_TRUE(game.remove_file("show.txt"));
   s.type("f");

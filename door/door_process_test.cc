@@ -6,8 +6,10 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -574,6 +576,14 @@ struct PipedDoor {
     }
     pid = fork();
     if (pid == 0) {
+      if (!faketime.empty()) {
+        // The faketime wrapper names a semaphore and a shared memory entry
+        // after its process id (this one) and fails to start when a wrapper
+        // killed earlier left them behind under the same id.
+        const std::string id = std::to_string(getpid());
+        sem_unlink(("/faketime_sem_" + id).c_str());
+        shm_unlink(("/faketime_shm_" + id).c_str());
+      }
       setsid();  // a group of its own, which the destructor ends whole
       if (terminal) {
         ioctl(in[0], TIOCSCTTY, 0);

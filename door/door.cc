@@ -114,7 +114,7 @@ void door_set_color(int foreground, int background) {
   if (!door_ansi || foreground < 0 || foreground > 15 || background < 0 || background > 15) {
     return;
   }
-  emit(ansi_color_sequence(foreground, background));
+  kit.wanted_attribute = background << 4 | foreground;
 }
 
 void door_clear_screen() {
@@ -171,7 +171,7 @@ std::string door_gets(int size) {
 bool door_key_pressed() {
   require_line("door_key_pressed");
   handle_pending_signal();
-  flush_output();
+  // No flush: the output goes out at the key wait, in one write.
   read_input(0);
   end_if_carrier_lost();
   return caller_key_waiting();
@@ -257,6 +257,7 @@ void door_sleep(int seconds) {
 int door_run_command(const std::string& command_line) {
   const int status = run_child("/bin/sh", {"sh", "-c", command_line});
   kit.status_drawn.clear();
+  kit.colour_known = false;  // the program may have left any colour
   if (kit.status_shown) {
     // A door run in between has reset the scroll region on its way out.
     emit_local("\0337\033[1;23r\0338");

@@ -43,6 +43,7 @@ void door_putch(char c);  // '\n' goes out as LF CR
 // text is never passed as the format: use door_puts.
 void door_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void door_puts(const std::string& text);  // every byte through door_putch
+// Sent before the next byte, and only when the caller's colour differs.
 void door_set_color(int foreground, int background);
 void door_clear_screen();
 void door_goto_xy(int column, int row);
@@ -57,7 +58,9 @@ int door_getch();
 // Keys that are no character come back as the codes of key_codes.h.
 // A line of at most size - 1 printable characters, echoed; Backspace edits.
 std::string door_gets(int size);
-// Like door_getch, ends the call when it finds the caller gone.
+// Like door_getch, ends the call when it finds the caller gone. Sends
+// nothing: the output waits for the next key wait, so a screen goes out in
+// one write.
 bool door_key_pressed();
 // Throws away what the caller has typed ahead: the keys the kit holds and
 // whatever the line has delivered by now, without waiting for more, so that

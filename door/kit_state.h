@@ -90,6 +90,15 @@ struct Kit {
   std::string status_drawn;  // what the status line shows now; empty after a clear
   std::string output;
   ScreenModel screen;
+  // The colour the program asked for and the caller's screen does not have
+  // yet (-1: none). It goes out just before the next byte, or at the key
+  // wait, so a colour that changes nothing, or that is replaced before any
+  // text, costs no bytes.
+  int wanted_attribute = -1;
+  // Whether the caller's screen is known to be in the screen model's colour:
+  // not at the start of the call, nor after an external program has had the
+  // line; the first change then sends the full form.
+  bool colour_known = false;
   KeyParser parser;
   TelnetInputFilter telnet_filter;
   Utf8ToCp437 utf8_input;

@@ -28,7 +28,9 @@ constexpr int kIdleStepsAllowed = 3;
 // How long the rest of an escape sequence may take to arrive before a lone
 // ESC counts as the Esc key. Telnet clients send a sequence in one packet.
 constexpr int kEscapeWaitMilliseconds = 100;
-constexpr size_t kFlushThreshold = 8192;
+// Output goes out at the key wait, as one write; only a screen larger than
+// any of the game's is sent in parts.
+constexpr size_t kFlushThreshold = 32768;
 // How long output may make no progress on a socket before the caller counts
 // as gone. A peer that vanished without closing the connection never says
 // so, and TCP would hold a blocking write for a quarter of an hour; three
@@ -177,7 +179,21 @@ void write_line(const std::string& bytes) {
 
 }  // namespace
 
+void send_wanted_colour() {
+  if (kit.wanted_attribute < 0) {
+    return;
+  }
+  const int wanted = kit.wanted_attribute;
+  kit.wanted_attribute = -1;
+  const std::string change =
+      ansi_color_change(kit.colour_known ? kit.screen.attribute() : -1, wanted);
+  kit.colour_known = true;
+  kit.output.append(change);
+  kit.screen.feed(change);
+}
+
 void flush_output() {
+  send_wanted_colour();
   if (kit.output.empty()) {
     return;
   }
@@ -213,6 +229,7 @@ void offer_telnet_options() {
 }
 
 void emit(std::string_view bytes) {
+  send_wanted_colour();
   kit.output.append(bytes);
   kit.screen.feed(bytes);
   if (kit.output.size() >= kFlushThreshold) {

@@ -22,6 +22,9 @@ void flush_output();
 // A telnet line: the kit's offer to echo and suppress go-ahead, sent at the
 // start of a call, past the output buffer and its 0xFF doubling.
 void offer_telnet_options();
+// Sends the colour door_set_color asked for, when it differs from the
+// caller's (emit and flush_output call it first).
+void send_wanted_colour();
 
 // The caller is gone: output from now on goes nowhere. The call ends at the
 // next read of the line (end_if_carrier_lost), not in the middle of whatever

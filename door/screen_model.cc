@@ -30,6 +30,37 @@ std::string ansi_color_sequence(int foreground, int background) {
   return sequence + colours;
 }
 
+std::string ansi_color_change(int from, int to) {
+  if (from == to) {
+    return "";
+  }
+  const std::string full = ansi_color_sequence(to & 0x0F, to >> 4);
+  if (from < 0 || ((from & 0x08) && !(to & 0x08)) || ((from & 0x80) && !(to & 0x80))) {
+    return full;
+  }
+  std::string parts;
+  auto add = [&parts](int code) {
+    if (!parts.empty()) {
+      parts += ';';
+    }
+    parts += std::to_string(code);
+  };
+  if ((to & 0x08) && !(from & 0x08)) {
+    add(1);
+  }
+  if ((to & 0x80) && !(from & 0x80)) {
+    add(5);
+  }
+  if ((to & 0x07) != (from & 0x07)) {
+    add(30 + kPcToAnsi[to & 0x07]);
+  }
+  if ((to & 0x70) != (from & 0x70)) {
+    add(40 + kPcToAnsi[(to >> 4) & 0x07]);
+  }
+  const std::string changed = "\033[" + parts + "m";
+  return changed.size() < full.size() ? changed : full;
+}
+
 ScreenModel::ScreenModel(int rows) : rows_(std::clamp(rows, 1, kRows)) {
   clear();
 }

@@ -13,6 +13,12 @@
 // PC colour numbers: foreground 0-15 (8 and up bright), background 0-15 (8
 // and up blinking). The ANSI sequence that selects them, bright as bold.
 std::string ansi_color_sequence(int foreground, int background);
+// The bytes that take the caller's screen from attribute `from` (background
+// * 16 + foreground; -1 when it is not known) to `to`: nothing when they are
+// the same, else the shorter of the full form above and the form that names
+// only what changes. Only the full form switches bright or blink off, since
+// terminals of the ANSI.SYS kind know no code for that.
+std::string ansi_color_change(int from, int to);
 
 class ScreenModel {
  public:

@@ -20,6 +20,26 @@ TEST(AnsiColor, PcColoursBecomeAnsiWithBrightAsBold) {
   EXPECT_EQ(ansi_color_sequence(3, 6), "\033[0;36;43m");       // cyan on brown
 }
 
+TEST(AnsiColor, ChangesSendOnlyWhatDiffers) {
+  struct Case {
+    int from;
+    int to;
+    const char* bytes;
+  } cases[] = {
+      {0x07, 0x07, ""},                 // unchanged: nothing
+      {-1, 0x07, "\033[0;37;40m"},      // not known: the full form
+      {0x07, 0x0E, "\033[1;33m"},       // bright on, brown foreground
+      {0x0E, 0x0A, "\033[32m"},         // only the foreground
+      {0x07, 0x17, "\033[44m"},         // only the background
+      {0x07, 0x9C, "\033[1;5;31;44m"},  // all four parts, still shorter
+      {0x0E, 0x06, "\033[0;33;40m"},    // bright off needs the reset
+      {0x9C, 0x1C, "\033[0;1;31;44m"},  // and so does blink off
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ansi_color_change(c.from, c.to), c.bytes) << c.from << " to " << c.to;
+  }
+}
+
 TEST(ScreenModel, FollowsTextControlsAndSequences) {
   struct Case {
     std::string bytes;

@@ -227,10 +227,20 @@ TEST_F(ScottySessionTest, SellTheLaserBuyCanonsWithTheExactCost) {
   EXPECT_EQ(le16(slot, 54), 30) << "weapon_strength";
 
   s.type("L");
-  // The stock is listed in light cyan (colour 11: bright, ANSI cyan).
-  ASSERT_TRUE(s.expect_raw("\x1b[0;1;36;40m    1. Laser    "));
+  ASSERT_TRUE(s.expect("    1. Laser    "));
   ASSERT_TRUE(s.expect("   14. Signature Warheads       500000000 credits\n"));
   ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  {
+    // The stock is listed in light cyan (colour 11: bright, ANSI cyan).
+    int row = s.screen().rows() - 1;
+    while (row > 0 && s.screen().line(row).find("    1. Laser") != 0) {
+      --row;
+    }
+    const session::ScreenCell first = s.screen().cell(row, 4);
+    EXPECT_EQ(first.text, "1");
+    EXPECT_EQ(first.foreground, 6);
+    EXPECT_TRUE(first.bold);
+  }
   s.type("B");
   ASSERT_TRUE(
       s.expect("    1. Laser                          100 credits\n"

@@ -159,6 +159,9 @@ std::vector<AnsiAction> parse_ansi_screen(std::string_view bytes) {
           } else if (value >= 40 && value <= 47) {
             background = kAnsiToPcColour[value - 40];
           }
+        }
+        {
+          // One sequence is one colour change, however many parts it has.
           AnsiAction action;
           action.kind = AnsiAction::colour;
           action.foreground = foreground + (bold ? 8 : 0);

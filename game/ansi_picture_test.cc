@@ -41,13 +41,14 @@ TEST(AnsiReplay, ParsesThePictureSequences) {
     std::vector<AnsiAction> expected;
   } cases[] = {
       {"ab", {text("ab")}},
-      // Colour after every number; bold adds 8 to the foreground, blink to the background.
-      {"\x1b[1;31m", {colour(8, 0), colour(12, 0)}},
-      {"\x1b[1;31m\x1b[0m", {colour(8, 0), colour(12, 0), colour(4, 0)}},
-      {"\x1b[32;44m\x1b[m", {colour(2, 0), colour(2, 1), colour(2, 1)}},
-      {"\x1b[5;47m", {colour(0, 8), colour(0, 15)}},
-      {"\x1b[33;36;37m", {colour(6, 0), colour(3, 0), colour(7, 0)}},
-      {"\x1b[35;2;39m", {colour(5, 0), colour(5, 0), colour(5, 0)}},
+      // One colour change per sequence, with all of its numbers applied; bold
+      // adds 8 to the foreground, blink to the background.
+      {"\x1b[1;31m", {colour(12, 0)}},
+      {"\x1b[1;31m\x1b[0m", {colour(12, 0), colour(4, 0)}},
+      {"\x1b[32;44m\x1b[m", {colour(2, 1), colour(2, 1)}},
+      {"\x1b[5;47m", {colour(0, 15)}},
+      {"\x1b[33;36;37m", {colour(7, 0)}},
+      {"\x1b[35;2;39m", {colour(5, 0)}},
       // Row first, then column; a missing or zero one is the first.
       {"\x1b[10;20H", {go_to(20, 10)}},
       {"\x1b[10;20f", {go_to(20, 10)}},

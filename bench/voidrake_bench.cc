@@ -93,7 +93,7 @@ std::string prompt_of(int slot) {
 
 // A game of `pilots` pilots, "Pilot N" flying "AceN", all on today, whose
 // maintenance has run today and whose pilots never expire however often the
-// bench runs it again.
+// bench runs it again (a year of runs).
 bool make_bench_game(session::GameDirectory& game, int pilots) {
   std::vector<PlayerRecord> roster;
   for (int slot = 1; slot <= pilots; ++slot) {
@@ -110,8 +110,8 @@ bool make_bench_game(session::GameDirectory& game, int pilots) {
   if (!config) {
     return false;
   }
-  config->deletion_days = 32000;
-  config->resurrection_days = 32000;
+  config->deletion_days = 365;
+  config->resurrection_days = 365;
   return game.write_config(*config);
 }
 
@@ -177,7 +177,12 @@ bool run_visit(const std::string& voidrake, const std::string& game, std::vector
   }
   for (const VisitStep& step : steps) {
     if (!line.wait_for(step.wait)) {
-      std::fprintf(stderr, "visit: no \"%s\" for the %s\n", step.wait.c_str(), step.screen);
+      std::string got = line.take_received().raw;
+      for (char& c : got) {
+        c = c == 27 ? '~' : c;
+      }
+      std::fprintf(stderr, "visit: no \"%s\" for the %s; the door sent: %s\n", step.wait.c_str(),
+                   step.screen, got.substr(got.size() > 400 ? got.size() - 400 : 0).c_str());
       return false;
     }
     // Whatever else the door sends before it waits for the key.
@@ -225,6 +230,7 @@ void visit_figures(const std::vector<Segment>& visit) {
   std::map<std::string, std::pair<size_t, size_t>> bytes;  // sent, minimal
   std::vector<std::string> order;
   int most_writes = 0;
+  std::string most_where;
   int writes = 0;
   int screens_differing = 0;
   for (const Segment& segment : visit) {
@@ -238,7 +244,10 @@ void visit_figures(const std::vector<Segment>& visit) {
       std::printf("  the %s is unlike its minimal rendering at %s\n", segment.screen.c_str(),
                   first.c_str());
     }
-    most_writes = std::max(most_writes, segment.received.packets);
+    if (segment.received.packets > most_writes) {
+      most_writes = segment.received.packets;
+      most_where = segment.screen;
+    }
     writes += segment.received.packets;
     if (!bytes.count(segment.screen)) {
       order.push_back(segment.screen);
@@ -246,7 +255,7 @@ void visit_figures(const std::vector<Segment>& visit) {
     bytes[segment.screen].first += segment.received.bytes;
     bytes[segment.screen].second += least.size();
   }
-  add_figure("writes per key wait, most in the visit", most_writes, 1, "one write");
+  add_figure("writes per key wait, most (" + most_where + ")", most_writes, 1, "one write");
   add_figure("writes per key wait, mean of the visit",
              static_cast<double>(writes) / static_cast<double>(visit.size()), 1, "one write", 2);
   for (const std::string& screen : order) {

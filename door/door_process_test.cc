@@ -832,7 +832,7 @@ TEST_F(DoorProcessTest, TypedLinesKeepPrintableCharactersOnly) {
 
 TEST_F(DoorProcessTest, StatusLineAndSysopKeys) {
   SessionOptions options;
-  options.environment = {"SHELL=/bin/sh"};
+  options.environment = {"SHELL=/bin/sh", "PS1=door-shell> "};
   Session s;
   ASSERT_TRUE(local_logon(s, options));
   const auto row = [&s](int number) { return s.screen().line(number - 1); };
@@ -873,13 +873,19 @@ TEST_F(DoorProcessTest, StatusLineAndSysopKeys) {
   s.type(session::keys::kAltD);
   ASSERT_TRUE(s.expect("Your sysop has dropped to DOS....."));
   ASSERT_TRUE(s.expect("Type EXIT to return to the door....."));
+  // Keys go to the shell once it asks for them: typed before, the door
+  // would still have the line.
+  ASSERT_TRUE(s.expect("door-shell> "));
   s.type_line("echo in-the-$((40 + 2))-shell");
   ASSERT_TRUE(s.expect("in-the-42-shell"));
+  ASSERT_TRUE(s.expect("door-shell> "));
   s.type_line("exit");
   ASSERT_TRUE(s.expect_screen("name=Jane Doe"));
   // The status line comes after the screen, maybe in a later piece.
   ASSERT_TRUE(s.expect_screen("Time Left:  55"));
   EXPECT_THAT(s.screen().text(), Not(HasSubstr("Type EXIT")));
+  // The status line comes back in a write of its own, after the screen.
+  ASSERT_TRUE(s.expect_screen("Time Left:  55"));
   EXPECT_THAT(row(25), HasSubstr("Time Left:  55"));
   // The keys work as before: the terminal is in the door's mode again.
   s.type("x");

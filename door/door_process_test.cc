@@ -574,9 +574,16 @@ struct PipedDoor {
     if (!faketime.empty()) {
       full.insert(full.begin(), {"faketime", "-f", faketime});
     }
+    // faketime preloads its library, which AddressSanitizer refuses to
+    // follow unless told not to check the link order.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asan_options = std::string(asan != nullptr ? asan : "") +
+                                     (asan != nullptr && *asan != '\0' ? ":" : "") +
+                                     "verify_asan_link_order=0";
     pid = fork();
     if (pid == 0) {
       if (!faketime.empty()) {
+        setenv("ASAN_OPTIONS", asan_options.c_str(), 1);
         // The faketime wrapper names a semaphore and a shared memory entry
         // after its process id (this one) and fails to start when a wrapper
         // killed earlier left them behind under the same id.

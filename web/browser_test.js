@@ -1,9 +1,10 @@
 // The game played from the web page in headless Chromium, as a caller does:
 // scripts/serve's server on a fresh game directory, a tab that logs on a new
-// caller, enlists a pilot and reaches the Rebel Camp, a second tab that
-// plays at the same time on another node, a third that finds the game full,
-// and a closed tab that ends its node as a hang-up, leaving its pilot as
-// the last prompt saved it.
+// caller, enlists a pilot, reaches the Rebel Camp, flies out on patrol and
+// back and looks at the stats, a second tab that plays at the same time on
+// another node and sees both pilots in the on-line list, a third that finds
+// the game full, and a closed tab that ends its node as a hang-up, leaving
+// its pilot as the last prompt saved it.
 //
 //   node browser_test.js BUILD_DIR      (web/run-browser-test runs it)
 //
@@ -221,8 +222,18 @@ async function main() {
     await third.expect("Sorry, all 2 nodes of this game are in use. Please call again later.");
     await third.page.close();
 
-    // The first caller goes to the camp and looks at the stats.
+    // The first caller goes to the camp, on a patrol and back, and looks at
+    // the stats.
     await first.type("e");
+    await first.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)");
+    await first.prompt("Ace");
+    await first.type("g");
+    await first.expect("Space (S,C,U,G,R,?=menu)");
+    await first.prompt("Ace");
+    await first.type("c");  // a new pilot's shields are whole
+    await first.expect("Your shields do not need recharging.");
+    await first.prompt("Ace");
+    await first.type("r");
     await first.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)");
     await first.prompt("Ace");
     await first.type("v");
@@ -234,6 +245,18 @@ async function main() {
     await first.page.screenshot({ path: path.join(output, "rebel-camp-stats.png") });
     await first.press("Space");
     await first.prompt("Ace");
+
+    // The second caller sees both pilots on line.
+    await second.type("e");
+    await second.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)");
+    await second.prompt("Bolt");
+    await second.type("o");
+    await second.expect("Pilots On-Line List\nNAME                  FIGHTER    LEVEL\n" + "~".repeat(79) +
+                        "\nAce" + " ".repeat(19) + "Dual-Gun     1\nBolt" + " ".repeat(18) +
+                        "Tri-Gun      1\n");
+    await second.expect("Zap a Key, Bolt");
+    await second.press("Space");
+    await second.prompt("Bolt");
 
     // Closing the tab is a hang-up: the node ends by itself with exit code
     // 0, and the record is as the last prompt saved it.

@@ -68,9 +68,23 @@ AgingResult age_pilot(PlayerRecord& pilot, const GameConfig& config) {
   return result;
 }
 
+void catch_up_pilot(PlayerRecord& pilot, const GameConfig& config) {
+  const std::string bbs_name = pilot.bbs_name;
+  const bool on_line = pilot.on_line;
+  age_pilot(pilot, config);
+  // The pilot is here today: not absent, and not expired by this day (had
+  // the maintenance expired him, his slot would no longer hold him).
+  pilot.days_absent = 0;
+  pilot.bbs_name = bbs_name;
+  pilot.on_line = on_line;
+}
+
 namespace {
 
 constexpr const char* kNewsFile = "today.dat";
+// How often a slot that its own node keeps saving is read again before the
+// maintenance leaves it (its node then still catches up at its next save).
+constexpr int kAgingAttempts = 5;
 
 struct FileIdentity {
   uint64_t device = 0;
@@ -117,16 +131,19 @@ void say_progress_not_recorded(RecordStatus status) {
 // resumed after an interruption finds the slot it was at changed when the
 // record went in before the interruption; its mail and news are then made
 // good, each only if still missing.
-void age_slot(int slot, const PlayerRecord& before, bool resumed) {
+//
+// False when, not resumed, the slot was saved by its own node between the
+// read and the write: the caller reads it again and ages what is there now.
+bool age_slot(int slot, const PlayerRecord& before, bool resumed) {
   PlayerRecord aged = before;
   const AgingResult result = age_pilot(aged, visit.config);
   const RecordStatus status = replace_pilot(slot, before, aged);
   if (status == RecordStatus::taken && !resumed) {
-    return;  // saved by its own node since it was read: not aged today
+    return false;
   }
   if (status != RecordStatus::ok && status != RecordStatus::taken) {
     report_file_trouble(status, kPlayersFile);  // this slot misses the day's refill
-    return;
+    return true;
   }
   visit.other_pilot = aged;
   if (result.expired) {
@@ -139,6 +156,7 @@ void age_slot(int slot, const PlayerRecord& before, bool resumed) {
       append_news(entry);
     }
   }
+  return true;
 }
 
 // Carries the maintenance that `journal` describes through to its end, each
@@ -210,10 +228,18 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
     print_coded(".");
   }
   for (int slot = journal.slot + 1; slot <= visit.pilot_count; ++slot) {
-    const RecordStatus status = read_pilot(slot, visit.other_pilot);
-    if (status != RecordStatus::ok) {
-      report_file_trouble(status, kPlayersFile);  // this slot misses the day's refill
-    } else if (!is_free_slot(visit.other_pilot)) {
+    // A pilot who is playing may be saved by his node between the read and
+    // the write; the slot is then read again, so the day reaches him too (his
+    // node brings its own copy up to the day at its next save).
+    for (int attempt = 0; attempt < kAgingAttempts; ++attempt) {
+      const RecordStatus status = read_pilot(slot, visit.other_pilot);
+      if (status != RecordStatus::ok) {
+        report_file_trouble(status, kPlayersFile);  // this slot misses the day's refill
+        break;
+      }
+      if (is_free_slot(visit.other_pilot)) {
+        break;
+      }
       journal.slot = slot;
       journal.before = encode_player(visit.other_pilot);
       const RecordStatus noted = write_journal(lock, journal);
@@ -221,7 +247,9 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
         say_progress_not_recorded(noted);
         return false;
       }
-      age_slot(slot, visit.other_pilot, false);
+      if (age_slot(slot, visit.other_pilot, false)) {
+        break;
+      }
     }
     print_coded(".");
   }

@@ -20,4 +20,10 @@ struct AgingResult {
 // One occupied slot's share of the maintenance. Free slots are not passed in.
 AgingResult age_pilot(PlayerRecord& pilot, const GameConfig& config);
 
+// The day's share for the caller's own pilot, held in memory by a node
+// while another node's maintenance aged the stored copy: the same refills,
+// interest and cleared day flags, applied to what the caller has now, but
+// present today (days_absent 0), still on line and still his.
+void catch_up_pilot(PlayerRecord& pilot, const GameConfig& config);
+
 void daily_maintenance();

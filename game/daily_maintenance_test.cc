@@ -61,6 +61,31 @@ TEST(DailyMaintenance, RefillsAndClearsTheDayFlags) {
   EXPECT_TRUE(pilot.dual_gun_complete);
 }
 
+TEST(DailyMaintenance, APilotAtPlayCatchesUpWithTheDayButStaysOnLineAndHis) {
+  GameConfig config = config_for_test();
+  config.deletion_days = 1;  // a day's absence would expire him; he is here
+  PlayerRecord pilot;
+  pilot.bbs_name = "Ann";
+  pilot.on_line = true;
+  pilot.days_absent = 0;
+  pilot.credits_in_bank = 1005;
+  pilot.space_fights_left = 2;
+  pilot.torpedo_max = 3;
+  pilot.shields_max = 40;
+  pilot.shields_left = 7;
+  pilot.had_free_drink = pilot.met_eternal_being = pilot.seen_dweebli = true;
+  catch_up_pilot(pilot, config);
+  EXPECT_EQ(pilot.bbs_name, "Ann");
+  EXPECT_TRUE(pilot.on_line);
+  EXPECT_EQ(pilot.days_absent, 0);
+  EXPECT_EQ(pilot.credits_in_bank, 1105);
+  EXPECT_EQ(pilot.player_fights_left, 3);
+  EXPECT_EQ(pilot.space_fights_left, 25);
+  EXPECT_EQ(pilot.torpedos_left, 3);
+  EXPECT_EQ(pilot.shields_left, 40);
+  EXPECT_FALSE(pilot.had_free_drink || pilot.met_eternal_being || pilot.seen_dweebli);
+}
+
 TEST(DailyMaintenance, BankInterest) {
   struct Case {
     int interest_rate;

@@ -1,6 +1,7 @@
 #include "game/menu_frame.h"
 
 #include "door/door.h"
+#include "game/daily_maintenance.h"
 #include "game/file_trouble.h"
 #include "game/mail.h"
 #include "game/printer.h"
@@ -20,11 +21,43 @@ namespace {
   end_visit();
 }
 
+// The stored copy of the caller's pilot went off line while the caller
+// plays. When the day's maintenance did it (vrcfg.dat holds a newer date than
+// this node knows), `record` and the pilot in memory get the day's share as
+// well, once: the node takes the new date with the new settings.
+RecordStatus catch_up_with_maintenance(PlayerRecord& record) {
+  GameConfig config;
+  const RecordStatus status = read_config(config);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  if (config.last_maintenance != visit.config.last_maintenance) {
+    catch_up_pilot(record, config);
+    if (&record != &visit.current_pilot) {
+      catch_up_pilot(visit.current_pilot, config);
+    }
+    visit.config = config;
+  }
+  return RecordStatus::ok;
+}
+
 }  // namespace
 
-RecordStatus write_current_pilot(const PlayerRecord& record) {
-  const RecordStatus status =
-      write_held_pilot(visit.current_slot, record, visit.current_pilot.bbs_name);
+RecordStatus write_current_pilot(PlayerRecord& record) {
+  RecordStatus status = RecordStatus::taken;
+  if (record.on_line && record.bbs_name == visit.current_pilot.bbs_name) {
+    status = write_playing_pilot(visit.current_slot, record);
+    if (status == RecordStatus::taken) {
+      // Off line or no longer ours: which one, the plain write below tells.
+      status = catch_up_with_maintenance(record);
+      if (status != RecordStatus::ok) {
+        return status;
+      }
+      status = write_held_pilot(visit.current_slot, record);
+    }
+  } else {
+    status = write_held_pilot(visit.current_slot, record, visit.current_pilot.bbs_name);
+  }
   if (status == RecordStatus::taken) {
     end_visit_without_slot();
   }

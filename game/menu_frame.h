@@ -37,8 +37,10 @@ void save_current_pilot();
 // The same check for a place that stores a changed copy of the caller's
 // pilot at once (a trade, an ejection, a launch): the slot must still hold
 // the caller's pilot, else the visit ends here. Other trouble is returned,
-// not reported.
-RecordStatus write_current_pilot(const PlayerRecord& record);
+// not reported. When another node's maintenance aged the stored copy
+// meanwhile, `record` (and current_pilot) get the day's share before they
+// go in, so the day is not undone; keep `record` as written.
+RecordStatus write_current_pilot(PlayerRecord& record);
 
 // "Do you really want to quit?": returns on No; on Yes ends the visit.
 void quit_game();

@@ -61,7 +61,7 @@ struct ShieldCounter {
 
 // A trade is stored at once. Should the write fail, the caller is told and
 // the pilot stays as before the trade: nothing paid, nothing handed over.
-bool store_trade(const PlayerRecord& traded) {
+bool store_trade(PlayerRecord traded) {
   const RecordStatus status = write_current_pilot(traded);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kPlayersFile);

@@ -369,6 +369,12 @@ RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot, const std::st
                               [&](const PlayerRecord& stored) { return stored.bbs_name == name; });
 }
 
+RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot) {
+  return rewrite_counted_slot(slot, pilot, [&](const PlayerRecord& stored) {
+    return stored.bbs_name == pilot.bbs_name && stored.on_line;
+  });
+}
+
 RecordStatus replace_pilot(int slot, const PlayerRecord& expected,
                            const PlayerRecord& replacement) {
   return rewrite_counted_slot(slot, replacement,

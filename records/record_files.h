@@ -86,6 +86,12 @@ RecordStatus find_uncounted_pilot(int& slot);
 RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot,
                               const std::string& holder = std::string());
 
+// write_held_pilot for the caller's own pilot while it plays: the slot must
+// also still be on line. taken when it is not: the day's maintenance (which
+// takes every pilot off line) or the sysop has changed the stored copy since
+// the caller's node last wrote it, and writing it over would undo that.
+RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot);
+
 // Rewrites counted `slot` with `replacement` only while it still holds
 // exactly `expected`, checked under the write's own lock; taken otherwise,
 // writing nothing. For a change that must be made at most once.

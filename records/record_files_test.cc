@@ -703,6 +703,26 @@ TEST_F(RecordFilesTest, WriteHeldPilotWritesOnlyIntoTheSlotThatStillHoldsThePilo
   }
 }
 
+TEST_F(RecordFilesTest, WritePlayingPilotNeedsTheStoredCopyStillOnLine) {
+  write_roster(1, {"Ann"});
+  PlayerRecord stored = named_pilot("Ann");
+  PlayerRecord playing = stored;
+  playing.on_line = true;
+  playing.credits_on_hand = 1234;
+  // Off line on disk (the day's maintenance took it off): nothing goes in.
+  const std::vector<uint8_t> before = file_bytes(kPlayersFile);
+  EXPECT_EQ(write_playing_pilot(1, playing), RecordStatus::taken);
+  EXPECT_EQ(file_bytes(kPlayersFile), before);
+  stored.on_line = true;
+  ASSERT_EQ(write_held_pilot(1, stored), RecordStatus::ok);
+  EXPECT_EQ(write_playing_pilot(1, playing), RecordStatus::ok);
+  ASSERT_EQ(read_pilot(1, stored), RecordStatus::ok);
+  EXPECT_EQ(stored, playing);
+  PlayerRecord other = playing;
+  other.bbs_name = "Bob";
+  EXPECT_EQ(write_playing_pilot(1, other), RecordStatus::taken);
+}
+
 TEST_F(RecordFilesTest, ReplacePilotOnlyWhileTheSlotHoldsTheExpectedRecord) {
   write_roster(1, {"Ann"});
   PlayerRecord aged = named_pilot("Ann");

@@ -319,3 +319,63 @@ TEST_F(MultinodeSessionTest, TwoCallersTakingOneAliasAtOnceLeaveItToOne) {
     }
   }
 }
+
+// A pilot at play on one node while the first caller of a new day starts on
+// another: that node's maintenance refills and pays the playing pilot on
+// disk, and the playing node's next save must not write its older copy back
+// over it.
+TEST_F(MultinodeSessionTest, APilotAtPlayKeepsTheDayThatAnotherNodeBegan) {
+  GameDirectory game;
+  PlayerRecord ace = session::jane_as_ace();
+  ace.credits_in_bank = 1000;
+  ace.space_fights_left = 2;
+  ace.player_fights_left = 0;
+  ace.shields_left = 1;
+  ace.had_free_drink = true;
+  PlayerRecord bob = session::jane_as_ace();
+  bob.bbs_name = "Bob Pilot";
+  bob.alias = "Bob";
+  ASSERT_TRUE(make_game(game, {ace, bob}));
+  const std::string config_bytes = game.read_file("vrcfg.dat");
+  ASSERT_EQ(config_bytes.size(), kGameConfigSize);
+  GameConfigBytes raw;
+  std::copy(config_bytes.begin(), config_bytes.end(), raw.begin());
+  const GameConfig config = decode_config(raw);
+  ASSERT_GT(config.interest_rate, 0);
+
+  Session monday;
+  ASSERT_TRUE(session::start_local_game(monday, game, kMonday));
+  ASSERT_TRUE(session::log_on_locally(monday, "Jane Pilot"));
+  ASSERT_TRUE(monday.expect("Zap a Key, Ace"));
+  monday.type(" ");
+  ASSERT_TRUE(monday.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(session::expect_prompt(monday, "Ace"));
+
+  // Tuesday's first caller runs the day's maintenance and leaves.
+  {
+    Session tuesday;
+    ASSERT_TRUE(session::start_local_game(tuesday, game, "2026-12-23 10:00:00"));
+    ASSERT_TRUE(session::log_on_locally(tuesday, "Bob Pilot", 1));
+    ASSERT_TRUE(tuesday.expect("Zap a Key, Bob"));
+    tuesday.type(" ");
+    ASSERT_TRUE(session::quit_from_main_menu(tuesday, "Bob"));
+    EXPECT_EQ(tuesday.wait_exit(), 0);
+  }
+
+  // The playing node saves at its next prompt, and once more at its quit.
+  monday.type("?");
+  ASSERT_TRUE(monday.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(session::quit_at_prompt(monday, "Ace"));
+  EXPECT_EQ(monday.wait_exit(), 0);
+
+  const auto stored = game.read_pilot(1);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->credits_in_bank, 1000 + 1000 / config.interest_rate);
+  EXPECT_EQ(stored->space_fights_left, config.space_fights);
+  EXPECT_EQ(stored->player_fights_left, config.player_fights);
+  EXPECT_EQ(stored->shields_left, ace.shields_max);
+  EXPECT_FALSE(stored->had_free_drink);
+  EXPECT_EQ(stored->days_absent, 0);
+  EXPECT_FALSE(stored->on_line);
+  EXPECT_EQ(stored->bbs_name, "Jane Pilot");
+}

@@ -53,7 +53,36 @@ RecordStatus read_side_game_config(SideGameConfig& into) {
   return RecordStatus::ok;
 }
 
-RecordStatus write_side_game_config(const SideGameConfig& config) {
+namespace {
+
+RecordStatus lock_writers(LockedFile& lock) {
+  return lock.open(kSideGameLockFile, O_RDWR | O_CREAT, LockMode::exclusive);
+}
+
+RecordStatus replace_config(const SideGameConfig& config) {
   const SideGameConfigBytes bytes = encode_side_game_config(config);
   return replace_file(kSideGameConfigFile, bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+RecordStatus write_side_game_config(const SideGameConfig& config) {
+  LockedFile lock;
+  const RecordStatus locked = lock_writers(lock);
+  return locked != RecordStatus::ok ? locked : replace_config(config);
+}
+
+RecordStatus update_side_game_config(const std::function<void(SideGameConfig&)>& change) {
+  LockedFile lock;
+  const RecordStatus locked = lock_writers(lock);
+  if (locked != RecordStatus::ok) {
+    return locked;
+  }
+  SideGameConfig config;
+  const RecordStatus read = read_side_game_config(config);
+  if (read != RecordStatus::ok) {
+    return read;
+  }
+  change(config);
+  return replace_config(config);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "records/record_status.h"
@@ -32,4 +33,12 @@ SideGameConfig new_side_game_config();
 // (fewer than 264 bytes) and leaves `into` untouched then; writing replaces
 // the file whole through a temporary file, so it is never left half written.
 RecordStatus read_side_game_config(SideGameConfig& into);
+// Every writer holds this lock while it writes, and a read-change-write holds
+// it throughout (oddcfg.dat itself is replaced by a rename, so a lock on it
+// would guard nothing): the sysop's save and the side game's jackpot never
+// lose each other's change.
+inline constexpr const char* kSideGameLockFile = "oddcfg.lck";
 RecordStatus write_side_game_config(const SideGameConfig& config);
+// Reads oddcfg.dat, lets `change` change it, and writes it back, all under the
+// writers' lock. Nothing is written unless the read succeeded.
+RecordStatus update_side_game_config(const std::function<void(SideGameConfig&)>& change);

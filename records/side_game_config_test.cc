@@ -74,4 +74,20 @@ TEST(SideGameConfigFile, IsWrittenWholeAndAShortOneIsRefused) {
   EXPECT_EQ(read, config);
 }
 
+TEST(SideGameConfigFile, AnUpdateChangesWhatIsStoredNowAndNothingWhenItCannotRead) {
+  TestDirectory directory;
+  ASSERT_TRUE(directory.ready());
+  int calls = 0;
+  EXPECT_EQ(update_side_game_config([&](SideGameConfig&) { ++calls; }), RecordStatus::missing);
+  EXPECT_EQ(calls, 0);
+
+  const SideGameConfig stored{"/bbs/vr/games.dat", "/bbs/odd/guess.bat", 7000};
+  ASSERT_EQ(write_side_game_config(stored), RecordStatus::ok);
+  ASSERT_EQ(update_side_game_config([](SideGameConfig& config) { config.jackpot += 150; }),
+            RecordStatus::ok);
+  SideGameConfig read;
+  ASSERT_EQ(read_side_game_config(read), RecordStatus::ok);
+  EXPECT_EQ(read, (SideGameConfig{"/bbs/vr/games.dat", "/bbs/odd/guess.bat", 7150}));
+}
+
 }  // namespace

@@ -46,18 +46,9 @@ OddsStartTrouble load_odds_visit(const std::string& hand_over_file, OddsVisit& v
 }
 
 RecordStatus save_jackpot(int32_t at_start, int32_t at_end) {
-  LockedFile lock;
-  const RecordStatus locked = lock.open(kJackpotLockFile, O_RDWR | O_CREAT, LockMode::exclusive);
-  if (locked != RecordStatus::ok) {
-    return locked;
-  }
-  SideGameConfig config;
-  const RecordStatus read = read_side_game_config(config);
-  if (read != RecordStatus::ok) {
-    return read;
-  }
-  config.jackpot = merged_jackpot(config.jackpot, at_start, at_end);
-  return write_side_game_config(config);
+  return update_side_game_config([&](SideGameConfig& config) {
+    config.jackpot = merged_jackpot(config.jackpot, at_start, at_end);
+  });
 }
 
 RecordStatus save_credits(const OddsVisit& visit, int32_t credits_at_end) {

@@ -16,11 +16,6 @@
 #include "records/record_status.h"
 #include "records/records.h"
 
-// Taken while oddcfg.dat's jackpot is read, changed and written back.
-// oddcfg.dat itself is replaced whole by a rename, so its own lock would
-// guard nothing; this file is never replaced.
-inline constexpr const char* kJackpotLockFile = "oddcfg.lck";
-
 struct OddsVisit {
   HandOver hand_over;
   PlayerRecord pilot;  // as read at start-up

@@ -1,6 +1,7 @@
 # libFuzzer targets for every parser of outside input: the record codecs and
 # data files, the text files, the door configuration and the drop files, the
-# caller's keys and line, and the game's pictures, help and coded texts.
+# caller's keys and line, the game's pictures, help and coded texts, the
+# mail files and taunts, and the side game's oddcfg.dat and hand-over file.
 #
 # Built only with -DVOIDRAKE_FUZZ=ON and clang++ (scripts/fuzz does both); a
 # normal build never sees any of this. In a fuzz build every target of the
@@ -68,3 +69,5 @@ voidrake_fuzzer(screen_model_fuzzer door door/screen_model_fuzzer.cc)
 voidrake_fuzzer(ansi_screen_fuzzer game game/ansi_screen_fuzzer.cc)
 voidrake_fuzzer(coded_text_fuzzer game game/coded_text_fuzzer.cc)
 voidrake_fuzzer(help_file_fuzzer game game/help_file_fuzzer.cc)
+voidrake_fuzzer(mail_file_fuzzer game game/mail_file_fuzzer.cc)
+voidrake_fuzzer(side_files_fuzzer sidegame sidegame/side_files_fuzzer.cc)

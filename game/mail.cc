@@ -3,14 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
-
 #include "door/door.h"
 #include "game/file_display.h"
 #include "game/file_trouble.h"
 #include "game/printer.h"
 #include "game/typed_line.h"
 #include "game/visit.h"
+#include "records/leading_number.h"
 #include "records/locked_file.h"
 #include "records/text_files.h"
 
@@ -174,7 +173,7 @@ std::vector<MailBlock> parse_mail(std::string_view bytes) {
     }
     MailBlock block;
     if (reader.read(line)) {
-      block.sender = std::atoi(line.c_str());
+      block.sender = leading_number(line);
       while (reader.read(line) && !line.starts_with("*END")) {
         block.lines.push_back(line);
       }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -12,17 +13,20 @@ namespace {
 
 int lock_wait_ms = 5000;
 
-// Between two tries at a lock another node holds. Short enough that a reader
-// waiting behind a single record write hardly notices.
-constexpr auto kLockRetryPause = std::chrono::milliseconds(10);
+// Between two tries at a lock another node holds: another node's record
+// write takes some microseconds, so the first pause is about as long, and
+// each one after it twice the last, up to a millisecond; a lock held for
+// longer (a whole roster pass) is then tried a thousand times a second.
+constexpr auto kFirstLockRetryPause = std::chrono::microseconds(20);
+constexpr auto kLongestLockRetryPause = std::chrono::microseconds(1000);
 
-bool try_lock(int fd, LockMode mode, int& error) {
+bool try_lock(int fd, LockMode mode, int64_t start, int64_t length, int& error) {
   struct flock lock = {};
   lock.l_type = mode == LockMode::shared ? F_RDLCK : F_WRLCK;
   lock.l_whence = SEEK_SET;
-  lock.l_start = 0;
-  lock.l_len = 0;  // to the end of the file, however far it grows
-  lock.l_pid = 0;  // required for open-file-description locks
+  lock.l_start = static_cast<off_t>(start);
+  lock.l_len = static_cast<off_t>(length);  // 0: to the end, however far the file grows
+  lock.l_pid = 0;                           // required for open-file-description locks
   if (fcntl(fd, F_OFD_SETLK, &lock) == 0) {
     return true;
   }
@@ -30,11 +34,13 @@ bool try_lock(int fd, LockMode mode, int& error) {
   return false;
 }
 
-RecordStatus lock_with_wait(int fd, LockMode mode) {
+RecordStatus lock_with_wait(int fd, LockMode mode, int64_t start, int64_t length) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lock_wait_ms);
+  auto pause =
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(kFirstLockRetryPause);
   for (;;) {
     int error = 0;
-    if (try_lock(fd, mode, error)) {
+    if (try_lock(fd, mode, start, length, error)) {
       return RecordStatus::ok;
     }
     if (error != EAGAIN && error != EACCES && error != EINTR) {
@@ -43,7 +49,8 @@ RecordStatus lock_with_wait(int fd, LockMode mode) {
     if (std::chrono::steady_clock::now() >= deadline) {
       return RecordStatus::busy;
     }
-    std::this_thread::sleep_for(kLockRetryPause);
+    std::this_thread::sleep_for(pause);
+    pause = std::min<std::chrono::steady_clock::duration>(pause * 2, kLongestLockRetryPause);
   }
 }
 
@@ -91,7 +98,8 @@ void set_lock_wait_milliseconds(int milliseconds) {
   lock_wait_ms = milliseconds < 0 ? 0 : milliseconds;
 }
 
-RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode) {
+RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode, int64_t start,
+                              int64_t length) {
   close();
   // Non-blocking, so a pipe put in a file's place cannot hold the open up;
   // only regular files are used.
@@ -115,13 +123,20 @@ RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode)
     ::close(fd);
     return usable;
   }
-  const RecordStatus locked = lock_with_wait(fd, mode);
+  const RecordStatus locked = lock_with_wait(fd, mode, start, length);
   if (locked != RecordStatus::ok) {
     ::close(fd);
     return locked;
   }
   fd_ = fd;
   return RecordStatus::ok;
+}
+
+RecordStatus LockedFile::lock_range(LockMode mode, int64_t start, int64_t length) {
+  if (fd_ < 0 || start < 0 || length < 0) {
+    return RecordStatus::io_error;
+  }
+  return lock_with_wait(fd_, mode, start, length);
 }
 
 void LockedFile::close() {

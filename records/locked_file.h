@@ -4,7 +4,11 @@
 // and over NFSv4, so nodes on several machines can share one directory.
 //
 // A lock held by another node is waited for a few seconds, then the open
-// gives RecordStatus::busy; nothing ever waits forever. Such a lock belongs
+// gives RecordStatus::busy; nothing ever waits forever. The lock covers the
+// whole file unless the open names a range of bytes: a record's own bytes,
+// so that nodes working on different records of one file never wait for
+// each other, while a whole-file lock (a pass over every record, a new
+// record and the count in the header) still excludes them all. Such a lock belongs
 // to the open file description, so two LockedFiles on one file conflict even
 // inside one process: an operation that must read and write under one lock
 // does both through the same LockedFile.
@@ -35,7 +39,14 @@ class LockedFile {
   // never holds the open up. `missing` when there is no such file, `denied`
   // without permission or on a read-only disk, `busy` when the lock cannot be
   // had in time; the file is closed again then.
-  RecordStatus open(const std::string& name, int flags, LockMode mode);
+  // `start` and `length` are the bytes locked; a length of 0 runs to the end
+  // of the file, however far it grows (from 0: the whole file).
+  RecordStatus open(const std::string& name, int flags, LockMode mode, int64_t start = 0,
+                    int64_t length = 0);
+  // One more lock on the open file, for an operation that reads one range
+  // (a header) and writes another (a record). Waits as open does; the lock
+  // goes with the file at close.
+  RecordStatus lock_range(LockMode mode, int64_t start, int64_t length);
   // Closing releases the lock.
   void close();
   bool is_open() const { return fd_ >= 0; }

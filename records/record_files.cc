@@ -16,30 +16,37 @@ int64_t record_offset(int number, int record_size) {
   return static_cast<int64_t>(number) * record_size;
 }
 
-// Reads record `number` of a file of fixed-size records under a shared lock.
+// Reads record `number` of a file of fixed-size records under a shared lock
+// on that record's bytes.
 template <typename Bytes>
 RecordStatus read_record(const char* name, int number, int record_count, Bytes& bytes) {
   if (number < 0 || number >= record_count) {
     return RecordStatus::short_file;
   }
+  const int64_t offset = record_offset(number, bytes.size());
   LockedFile file;
-  const RecordStatus opened = file.open(name, O_RDONLY, LockMode::shared);
+  const RecordStatus opened =
+      file.open(name, O_RDONLY, LockMode::shared, offset, static_cast<int64_t>(bytes.size()));
   if (opened != RecordStatus::ok) {
     return opened;
   }
-  return file.read_at(record_offset(number, bytes.size()), bytes.data(), bytes.size());
+  return file.read_at(offset, bytes.data(), bytes.size());
 }
 
-// Rewrites record `number` under an exclusive lock. The file is never created
-// here and never given a hole: the record must exist already or be the very
-// next one at the end.
+// Rewrites record `number` under an exclusive lock on its own bytes, so that
+// writers of other records do not wait. The file is never created here and
+// never given a hole: the record must exist already or be the very next one
+// at the end (a new record there still waits for a whole-file lock, which
+// reaches past the end).
 template <typename Bytes>
 RecordStatus write_record(const char* name, int number, int record_count, const Bytes& bytes) {
   if (number < 0 || number >= record_count) {
     return RecordStatus::short_file;
   }
   LockedFile file;
-  const RecordStatus opened = file.open(name, O_RDWR, LockMode::exclusive);
+  const RecordStatus opened =
+      file.open(name, O_RDWR, LockMode::exclusive, record_offset(number, bytes.size()),
+                static_cast<int64_t>(bytes.size()));
   if (opened != RecordStatus::ok) {
     return opened;
   }
@@ -173,12 +180,13 @@ RecordStatus update_pilot(int slot, const std::function<bool(PlayerRecord&)>& ch
   if (slot < 1 || slot > kMaxPilots) {
     return RecordStatus::short_file;
   }
+  const int64_t offset = record_offset(slot, kPlayerRecordSize);
   LockedFile file;
-  const RecordStatus opened = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);
+  const RecordStatus opened =
+      file.open(kPlayersFile, O_RDWR, LockMode::exclusive, offset, kPlayerRecordSize);
   if (opened != RecordStatus::ok) {
     return opened;
   }
-  const int64_t offset = record_offset(slot, kPlayerRecordSize);
   PlayerBytes bytes;
   RecordStatus status = file.read_at(offset, bytes.data(), bytes.size());
   if (status != RecordStatus::ok) {
@@ -214,8 +222,10 @@ RecordStatus append_pilot(const PlayerRecord& from) {
 }
 
 RecordStatus read_pilot_count(PlayerRecord& header_buffer, int& pilot_count) {
+  // The header's own bytes: a count changes only under a whole-file lock.
   LockedFile file;
-  const RecordStatus opened = file.open(kPlayersFile, O_RDONLY, LockMode::shared);
+  const RecordStatus opened =
+      file.open(kPlayersFile, O_RDONLY, LockMode::shared, 0, kPlayerRecordSize);
   if (opened != RecordStatus::ok) {
     return opened;
   }
@@ -331,26 +341,38 @@ RecordStatus find_uncounted_pilot(int& slot) {
 
 namespace {
 
-// Rewrites counted `slot` under one exclusive lock when `still_ours` says yes
-// to what the slot holds at that moment; taken, writing nothing, otherwise.
+// Rewrites counted `slot` when `still_ours` says yes to what the slot holds
+// at that moment; taken, writing nothing, otherwise. The check and the write
+// happen under one exclusive lock on the slot's own bytes, with a shared one
+// on the header for its count (which changes only under a whole-file lock),
+// so nodes saving different pilots never wait for each other. A record that
+// is already there byte for byte is not written again: the file ends the
+// same, and most prompts change nothing.
 template <typename Check>
 RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Check still_ours) {
-  LockedFile file;
-  const RecordStatus opened = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);
-  if (opened != RecordStatus::ok) {
-    return opened;
+  if (slot < 1 || slot > kMaxPilots) {
+    return RecordStatus::taken;
   }
-  PlayerBytes header;
-  int count = 0;
-  RecordStatus status = read_header(file, header, count);
+  const int64_t offset = record_offset(slot, kPlayerRecordSize);
+  LockedFile file;
+  RecordStatus status = file.open(kPlayersFile, O_RDWR, LockMode::shared, 0, kPlayerRecordSize);
+  if (status == RecordStatus::ok) {
+    status = file.lock_range(LockMode::exclusive, offset, kPlayerRecordSize);
+  }
   if (status != RecordStatus::ok) {
     return status;
   }
-  if (slot < 1 || slot > count) {
+  PlayerBytes header;
+  int count = 0;
+  status = read_header(file, header, count);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  if (slot > count) {
     return RecordStatus::taken;
   }
   PlayerBytes stored;
-  status = file.read_at(record_offset(slot, kPlayerRecordSize), stored.data(), stored.size());
+  status = file.read_at(offset, stored.data(), stored.size());
   if (status != RecordStatus::ok) {
     return status;
   }
@@ -358,7 +380,10 @@ RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Che
     return RecordStatus::taken;
   }
   const PlayerBytes bytes = encode_player(replacement);
-  return file.write_at(record_offset(slot, kPlayerRecordSize), bytes.data(), bytes.size());
+  if (bytes == stored) {
+    return RecordStatus::ok;
+  }
+  return file.write_at(offset, bytes.data(), bytes.size());
 }
 
 }  // namespace

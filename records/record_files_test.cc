@@ -723,6 +723,66 @@ TEST_F(RecordFilesTest, WritePlayingPilotNeedsTheStoredCopyStillOnLine) {
   EXPECT_EQ(write_playing_pilot(1, other), RecordStatus::taken);
 }
 
+// A pilot's record is locked on its own bytes (and the header's, for the
+// count), so only a lock on those bytes or on the whole roster holds it up.
+TEST_F(RecordFilesTest, NodesWorkingOnDifferentPilotsNeverWaitForEachOther) {
+  set_lock_wait_milliseconds(200);
+  constexpr int64_t kSlot = kPlayerRecordSize;
+  constexpr RecordStatus ok = RecordStatus::ok;
+  constexpr RecordStatus busy = RecordStatus::busy;
+  struct Case {
+    const char* held;
+    LockMode mode;
+    int64_t start;
+    int64_t length;
+    RecordStatus read;    // read_pilot of slot 2
+    RecordStatus save;    // write_held_pilot of slot 2, which reads the count too
+    RecordStatus update;  // update_pilot of slot 2
+  } cases[] = {
+      {"slot 3 being written", LockMode::exclusive, 3 * kSlot, kSlot, ok, ok, ok},
+      {"slot 1 being read", LockMode::shared, 1 * kSlot, kSlot, ok, ok, ok},
+      {"slot 2 being read", LockMode::shared, 2 * kSlot, kSlot, ok, busy, busy},
+      {"slot 2 being written", LockMode::exclusive, 2 * kSlot, kSlot, busy, busy, busy},
+      {"the header's count being raised", LockMode::exclusive, 0, kSlot, ok, busy, ok},
+      {"the whole roster being read", LockMode::shared, 0, 0, ok, busy, busy},
+  };
+  for (const Case& c : cases) {
+    write_roster(3, {"A", "Ann", "C"});
+    LockedFile other_node;
+    ASSERT_EQ(other_node.open(kPlayersFile, O_RDWR, c.mode, c.start, c.length), ok) << c.held;
+    PlayerRecord read;
+    EXPECT_EQ(read_pilot(2, read), c.read) << c.held;
+    PlayerRecord pilot = named_pilot("Ann");
+    pilot.credits_on_hand = 1234;
+    EXPECT_EQ(write_held_pilot(2, pilot), c.save) << c.held;
+    const auto deposit = [](PlayerRecord& stored) {
+      stored.credits_in_bank = 99;
+      return true;
+    };
+    EXPECT_EQ(update_pilot(2, deposit), c.update) << c.held;
+    other_node.close();
+    PlayerRecord stored;
+    ASSERT_EQ(read_pilot(2, stored), ok);
+    EXPECT_EQ(stored.credits_on_hand, c.save == ok ? 1234 : 0) << c.held;
+    EXPECT_EQ(stored.credits_in_bank, c.update == ok ? 99 : 0) << c.held;
+  }
+}
+
+TEST_F(RecordFilesTest, APilotThatDidNotChangeIsNotWrittenAgain) {
+  write_roster(1, {"Ann"});
+  const struct timespec long_ago[2] = {{1000, 0}, {1000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, kPlayersFile, long_ago, 0), 0);
+  struct stat status;
+  EXPECT_EQ(write_held_pilot(1, named_pilot("Ann")), RecordStatus::ok);
+  ASSERT_EQ(stat(kPlayersFile, &status), 0);
+  EXPECT_EQ(status.st_mtim.tv_sec, 1000) << "the same record was written again";
+  PlayerRecord changed = named_pilot("Ann");
+  changed.credits_on_hand = 5;
+  EXPECT_EQ(write_held_pilot(1, changed), RecordStatus::ok);
+  ASSERT_EQ(stat(kPlayersFile, &status), 0);
+  EXPECT_NE(status.st_mtim.tv_sec, 1000) << "a changed record was not written";
+}
+
 TEST_F(RecordFilesTest, ReplacePilotOnlyWhileTheSlotHoldsTheExpectedRecord) {
   write_roster(1, {"Ann"});
   PlayerRecord aged = named_pilot("Ann");

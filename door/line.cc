@@ -95,7 +95,10 @@ void leave_raw_mode() {
     return;
   }
   for (int i = 0; i < kit.saved_mode_count; ++i) {
-    tcsetattr(kit.saved_modes[i].fd, TCSADRAIN, &kit.saved_modes[i].mode);
+    // Waiting for the output to drain would wait for ever on a line that
+    // takes nothing more.
+    tcsetattr(kit.saved_modes[i].fd, kit.carrier_lost ? TCSANOW : TCSADRAIN,
+              &kit.saved_modes[i].mode);
   }
   kit.raw = false;
 }
@@ -326,7 +329,7 @@ void exit_step() {
   leave_raw_mode();
   if (kit.console && !kit.carrier_lost && isatty(kit.out_fd)) {
     static const char kClearLocal[] = "\033[r\033[0m\033[2J\033[H";
-    write_all_raw(kit.out_fd, kClearLocal, sizeof kClearLocal - 1);
+    write_line(std::string(kClearLocal, sizeof kClearLocal - 1));
   }
 }
 

@@ -96,12 +96,7 @@ std::string message_from(int slot, std::string_view alias, std::string_view text
 
 class BetweenPilotsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (session::voidrake_path().empty()) {
-      GTEST_SKIP() << "voidrake is not part of this build";
-    }
-    ASSERT_TRUE(session::make_game(game_, three_pilots()));
-  }
+  void SetUp() override { ASSERT_TRUE(session::make_game(game_, three_pilots())); }
   GameDirectory game_;
 };
 

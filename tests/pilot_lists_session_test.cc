@@ -75,14 +75,7 @@ int lines_in(const std::string& output) {
   return count;
 }
 
-class PilotListsSessionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (session::voidrake_path().empty()) {
-      GTEST_SKIP() << "voidrake is not part of this build";
-    }
-  }
-};
+class PilotListsSessionTest : public ::testing::Test {};
 
 TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   GameDirectory game;

@@ -13,21 +13,10 @@ namespace {
 using session::expect_prompt;
 using session::GameDirectory;
 using session::Session;
+using session::le16;
+using session::le32;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-int16_t le16(const std::string& bytes, size_t offset) {
-  return static_cast<int16_t>(static_cast<uint8_t>(bytes[offset]) |
-                              static_cast<uint8_t>(bytes[offset + 1]) << 8);
-}
-
-int32_t le32(const std::string& bytes, size_t offset) {
-  uint32_t value = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    value |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[offset + i])) << (8 * i);
-  }
-  return static_cast<int32_t>(value);
-}
 
 // Jane Pilot's "Ace", who has been on today, with values that tell the
 // fields of the record apart.
@@ -69,14 +58,7 @@ bool quit(Session& s) {
   return session::quit_at_prompt(s, "Ace") && s.wait_exit() == 0;
 }
 
-class ScottySessionTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (session::voidrake_path().empty()) {
-      GTEST_SKIP() << "voidrake is not part of this build";
-    }
-  }
-};
+class ScottySessionTest : public ::testing::Test {};
 
 TEST_F(ScottySessionTest, RepairsAndBribes) {
   GameDirectory game;

@@ -12,9 +12,9 @@ namespace {
 
 using session::expect_prompt;
 using session::GameDirectory;
-using session::Session;
 using session::le16;
 using session::le32;
+using session::Session;
 using ::testing::HasSubstr;
 using ::testing::Not;
 

@@ -220,6 +220,8 @@ async function main() {
     const third = new Caller(await context.newPage(), "third tab");
     await third.page.goto(address + "?name=Late");
     await third.expect("Sorry, all 2 nodes of this game are in use. Please call again later.");
+    await waitFor("the page to say the game is full", async () =>
+        (await third.page.textContent("#status")).includes("The game is full"));
     await third.page.close();
 
     // The first caller goes to the camp, on a patrol and back, and looks at

@@ -86,7 +86,12 @@
       terminal.write(text);
     };
     socket.onclose = () => {
-      show("The call has ended. Reload the page to call again.", true);
+      // web/connect says so when every node is taken.
+      if (transcript.includes("nodes of this game are in use")) {
+        show("The game is full: every node is in use. Please call again later.", true);
+      } else {
+        show("The call has ended. Reload the page to call again.", true);
+      }
       socket = null;
     };
   }

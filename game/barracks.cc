@@ -72,42 +72,14 @@ void send_mail() {
   }
 }
 
-// An alias that is nothing but colour codes and blanks would show as nothing.
-bool shows_something(const std::string& alias) {
-  return strip_codes(alias).find_first_not_of(' ') != std::string::npos;
-}
-
 // There is no way back: the question is asked until an alias is accepted
 // (keeping the present one is accepted too).
 void new_alias() {
   PlayerRecord& pilot = visit.current_pilot;
-  for (;;) {
+  do {
     print_coded("\n^JWhat alias would you like as your ^KNEW ^Jcall sign in ^P@a^J?\n");
     pilot.alias = door_gets(kAliasSize);
-    if (pilot.alias.find('@') != std::string::npos) {
-      door_printf("Sorry, but @ is a Voidrake code. It can not be used in your name.");
-      continue;
-    }
-    if (!shows_something(pilot.alias)) {
-      print_coded("\n^MYour call sign can not be empty.\n");
-      continue;
-    }
-    print_coded("^P@d ^Jis what you want?");
-    if (!ask_yes_no()) {
-      continue;
-    }
-    int taken = 0;
-    const RecordStatus status = alias_in_use(pilot.alias, taken);
-    if (status != RecordStatus::ok) {
-      report_file_trouble(status, kPlayersFile);
-      continue;
-    }
-    if (taken != 0) {
-      print_coded("\n^MSorry, but that name is already being used.\n");
-      continue;
-    }
-    return;
-  }
+  } while (!alias_accepted(pilot));
 }
 
 void colour_help() {

@@ -69,6 +69,32 @@ bool shows_something(const std::string& alias) {
 
 }  // namespace
 
+bool alias_accepted(const PlayerRecord& pilot) {
+  if (pilot.alias.find('@') != std::string::npos) {
+    door_printf("Sorry, but @ is a Voidrake code. It can not be used in your name.");
+    return false;
+  }
+  if (!shows_something(pilot.alias)) {
+    print_coded("\n^MYour call sign can not be empty.\n");
+    return false;
+  }
+  print_coded("^P@d ^Jis what you want?");
+  if (!ask_yes_no()) {
+    return false;
+  }
+  int taken = 0;
+  const RecordStatus status = alias_in_use(pilot.alias, taken);
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, kPlayersFile);
+    return false;
+  }
+  if (taken != 0) {
+    print_coded("\n^MSorry, but that name is already being used.\n");
+    return false;
+  }
+  return true;
+}
+
 std::string strip_codes(std::string_view text) {
   std::string stripped;
   for (size_t i = 0; i < text.size(); ++i) {
@@ -278,33 +304,10 @@ namespace {
 // Asks for the call sign until the caller accepts one that no other pilot
 // uses. The slot lock checks it once more when the pilot is stored.
 void ask_alias(PlayerRecord& pilot) {
-  for (;;) {
+  do {
     print_coded("\n^JWhat alias would you like as your call sign in ^P@a^J?\n");
     pilot.alias = door_gets(static_cast<int>(kNameLength) + 1);
-    if (pilot.alias.find('@') != std::string::npos) {
-      door_printf("Sorry, but @ is a Voidrake code. It can not be used in your name.");
-      continue;
-    }
-    if (!shows_something(pilot.alias)) {
-      print_coded("\n^MYour call sign can not be empty.\n");
-      continue;
-    }
-    print_coded("^P@d ^Jis what you want?");
-    if (!ask_yes_no()) {
-      continue;
-    }
-    int taken = 0;
-    const RecordStatus status = alias_in_use(pilot.alias, taken);
-    if (status != RecordStatus::ok) {
-      report_file_trouble(status, kPlayersFile);
-      continue;
-    }
-    if (taken != 0) {
-      print_coded("\n^MSorry, but that name is already being used.\n");
-      continue;
-    }
-    break;
-  }
+  } while (!alias_accepted(pilot));
 }
 
 }  // namespace

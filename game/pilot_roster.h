@@ -45,6 +45,11 @@ void apply_starting_values(PlayerRecord& pilot, const GameConfig& config,
 // other_pilot keeps the last record read. Also refreshes pilot_count.
 RecordStatus find_pilot_by_bbs_name(const std::string& name, int& slot);
 
+// The rules for a call sign the caller has just typed into pilot.alias: no
+// "@", something that shows, the caller's yes to it, and no other pilot
+// using it. Each refusal is said; false asks for another.
+bool alias_accepted(const PlayerRecord& pilot);
+
 // Slot of the first other pilot (not current_slot) whose alias matches under
 // alias_key, else 0. Free and NPC slots keep their old aliases taken.
 RecordStatus alias_in_use(const std::string& alias, int& slot);

@@ -207,13 +207,14 @@ async function main() {
 
     // The second caller comes in through the address while the first plays.
     const second = new Caller(await context.newPage(), "second tab");
-    await second.page.goto(address + "?name=" + encodeURIComponent("Bob $(id) `x`;\r\n"));
-    await enlist(second, "Bob $(id) `x`;", "Bolt", "t");
+    await second.page.goto(address + "?name=" + encodeURIComponent("  Bob $(id) `x`; and more\r\n"));
+    await enlist(second, "Bob $(id) `x`; and m", "Bolt", "t");
     const drops = [1, 2].map((node) =>
         fs.readFileSync(path.join(game, `web-nodes/node${node}/DOOR.SYS`), "latin1"));
     assert.equal(drops[0].split("\r\n")[9], "Jane Pilot");
-    // Taken as it was typed, but for the line end: never run, never a line of its own.
-    assert.equal(drops[1].split("\r\n")[9], "Bob $(id) `x`;");
+    // Taken as it was typed, but for the blanks before it, the line end and
+    // what is past 20 characters: never run, never a line of its own.
+    assert.equal(drops[1].split("\r\n")[9], "Bob $(id) `x`; and m");
     assert.equal(drops[1].split("\r\n").length, 53, "52 lines and nothing more");
 
     // With both nodes in use, a third caller is told the game is full.
@@ -275,7 +276,7 @@ async function main() {
     await second.type("y");
     await second.expect("Thanks Bolt for playing Voidrake 1.0!");
     await waitFor("the second node's end",
-                  async () => callsLog(game).includes('node 2 "Bob $(id) `x`;" exit 0'));
+                  async () => callsLog(game).includes('node 2 "Bob $(id) `x`; and m" exit 0'));
     const bolt = pilotRecord(game, "Bolt");
     assert.ok(bolt, "Bolt is in players.dat");
     assert.equal(bolt.onLine, false, "a pilot who quit is off line");

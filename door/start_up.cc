@@ -38,20 +38,6 @@ std::string upper_case(std::string text) {
   return text;
 }
 
-void write_all_raw(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t written = ::write(fd, data, size);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return;
-    }
-    data += written;
-    size -= static_cast<size_t>(written);
-  }
-}
-
 // A start-up error: the message on standard error (the local console), exit
 // code 1. Nothing has reached the caller yet.
 [[noreturn]] __attribute__((format(printf, 1, 2))) void init_error(const char* format, ...) {

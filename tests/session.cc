@@ -221,6 +221,17 @@ bool Session::start(const std::string& directory, const std::vector<std::string>
         setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
       }
     }
+    if (!options.faketime.empty()) {
+      // The wrapper names its semaphore and shared memory entry after its
+      // process id, this one, and refuses to start when a wrapper killed
+      // outside this harness (a test process that crashed or was timed out)
+      // left them behind under the same id. Nothing alive owns them now.
+      char name[64];
+      std::snprintf(name, sizeof name, "/faketime_sem_%d", static_cast<int>(getpid()));
+      sem_unlink(name);
+      std::snprintf(name, sizeof name, "/faketime_shm_%d", static_cast<int>(getpid()));
+      shm_unlink(name);
+    }
     execvp(arguments[0], arguments.data());
     const std::string message =
         "session: cannot run " + full_command[0] + ": " + std::strerror(errno) + "\n";

@@ -89,6 +89,9 @@ struct Kit {
   int status_time_on = -1;
   std::string status_drawn;  // what the status line shows now; empty after a clear
   std::string output;
+  // Telnet commands for the next flush, sent ahead of the output and, unlike
+  // it, without 0xFF doubled.
+  std::string telnet_commands;
   ScreenModel screen;
   // The colour the program asked for and the caller's screen does not have
   // yet (-1: none). It goes out just before the next byte, or at the key

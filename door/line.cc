@@ -197,11 +197,12 @@ void send_wanted_colour() {
 
 void flush_output() {
   send_wanted_colour();
-  if (kit.output.empty()) {
+  if (kit.output.empty() && kit.telnet_commands.empty()) {
     return;
   }
   if (kit.carrier_lost || !kit.line_open) {
     kit.output.clear();
+    kit.telnet_commands.clear();
     return;
   }
   std::string bytes;
@@ -220,14 +221,16 @@ void flush_output() {
     }
     bytes = kit.utf8 ? cp437_to_utf8(local) : cp437_for_8bit_terminal(local);
   } else if (kit.telnet) {
-    bytes = telnet_escape_output(bytes);
+    bytes = kit.telnet_commands + telnet_escape_output(bytes);
+    kit.telnet_commands.clear();
   }
   write_line(bytes);
 }
 
 void offer_telnet_options() {
   if (kit.telnet && !kit.carrier_lost) {
-    write_line(kit.telnet_filter.opening_offer());
+    // Ahead of the first screen, in the same write.
+    kit.telnet_commands = kit.telnet_filter.opening_offer();
   }
 }
 

@@ -20,7 +20,7 @@ void emit(std::string_view bytes);
 void emit_local(std::string_view bytes);
 void flush_output();
 // A telnet line: the kit's offer to echo and suppress go-ahead, sent at the
-// start of a call, past the output buffer and its 0xFF doubling.
+// start of a call, ahead of the first output and past its 0xFF doubling.
 void offer_telnet_options();
 // Sends the colour door_set_color asked for, when it differs from the
 // caller's (emit and flush_output call it first).

@@ -282,7 +282,11 @@ void begin_call() {
   emit_local("\033[0m\033[2J\033[H");
   kit.initialised = true;
   draw_status_line();
-  flush_output();
+  if (kit.console) {
+    flush_output();  // the local screen is set up at once
+  }
+  // A remote caller's first write is the first screen, with the telnet
+  // offer ahead of it.
 }
 
 }  // namespace door_internal

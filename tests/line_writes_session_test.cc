@@ -1,0 +1,126 @@
+// What a socket caller's line carries: every wait for a key gets the screen
+// before it in one write, whatever checks for keys the screen made while it
+// was printed (the menu prompt's type-ahead check, the file display's check
+// after every line). The caller is on a local packet socket, on which every
+// send of the door arrives as one packet, so counting packets counts writes.
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "tests/session_harness.h"
+
+namespace {
+
+class PacketCaller : public session::Conversation {
+ public:
+  PacketCaller() : Conversation(session::TerminalScreen(25, 80, session::Charset::cp437)) {}
+  ~PacketCaller() override {
+    if (caller_ >= 0) {
+      close(caller_);
+    }
+    handed_over();
+  }
+
+  bool open() {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) {
+      return false;
+    }
+    caller_ = pair[0];
+    door_side_ = pair[1];  // inherited by the door
+    // A screen fits into one packet.
+    const int buffer = 1 << 20;
+    setsockopt(door_side_, SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+    setsockopt(caller_, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    return true;
+  }
+  int door_side() const { return door_side_; }
+  void handed_over() {
+    if (door_side_ >= 0) {
+      close(door_side_);
+      door_side_ = -1;
+    }
+  }
+  void type(std::string_view keys) override {
+    if (send(caller_, keys.data(), keys.size(), MSG_NOSIGNAL) < 0) {
+      ADD_FAILURE() << "the door's end of the line is closed";
+    }
+  }
+  // Packets that arrived since the last call.
+  int take_packets() {
+    const int packets = packets_;
+    packets_ = 0;
+    return packets;
+  }
+
+ protected:
+  bool pump(session::Milliseconds timeout) override {
+    struct pollfd ready = {caller_, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(timeout.count())) <= 0) {
+      return true;
+    }
+    char packet[1 << 16];
+    const ssize_t got = recv(caller_, packet, sizeof packet, MSG_DONTWAIT);
+    if (got <= 0) {
+      return got < 0 && (errno == EAGAIN || errno == EINTR);
+    }
+    ++packets_;
+    received(std::string_view(packet, static_cast<size_t>(got)));
+    return true;
+  }
+
+ private:
+  int caller_ = -1;
+  int door_side_ = -1;
+  int packets_ = 0;
+};
+
+TEST(LineWritesSessionTest, EveryWaitForAKeyGetsItsScreenInOneWrite) {
+  PlayerRecord pilot = session::jane_as_ace();
+  session::GameDirectory game;
+  ASSERT_TRUE(session::make_game(game, {pilot}));
+  PacketCaller line;
+  ASSERT_TRUE(line.open());
+  ASSERT_TRUE(game.write_file("door.cfg", session::door_config("DOOR32", "node1")));
+  ASSERT_TRUE(game.make_directory("node1"));
+  ASSERT_TRUE(game.write_file("node1/DOOR32.SYS", session::door32_sys({.comm_type = 2,
+                                                                       .handle = line.door_side(),
+                                                                       .name = "Jane Pilot",
+                                                                       .minutes = 45,
+                                                                       .emulation = 1,
+                                                                       .node = 1})));
+  session::SessionOptions options;
+  options.faketime = session::kMonday;
+  session::Session s;
+  ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg"}, options));
+  line.handed_over();
+
+  struct Step {
+    const char* screen;
+    const char* wait;  // the text the key wait follows
+    const char* key;
+  } steps[] = {
+      {"the title picture (and the telnet offer)", "Zap a Key", " "},
+      {"the title screen", "Press A Key", " "},
+      {"the log-on", "Zap a Key, Ace", " "},
+      {"the main menu", "Pick one Ace =>", "I"},
+      {"a page of the instructions", "<S>top, <N>onstop or <ENTER> for more? ", "S"},
+      {"the end of the instructions", "Zap a Key, Ace", " "},
+      {"the main menu again", "Pick one Ace =>", "E"},
+      {"the camp", "Pick one Ace =>", "V"},
+      {"the stats screen", "Zap a Key, Ace", " "},
+      {"the camp again", "Pick one Ace =>", "Q"},
+      {"the quit question", "(y/n)=> ", "Y"},
+  };
+  for (const Step& step : steps) {
+    ASSERT_TRUE(line.expect(step.wait)) << step.screen;
+    EXPECT_EQ(line.take_packets(), 1) << step.screen;
+    line.type(step.key);
+  }
+  EXPECT_TRUE(line.expect("Returning to Starport BBS..."));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // editor; `vredit --new-game` makes the current directory a game with the
 // default world, for install scripts and for anyone without a terminal of
 // 80 x 25.
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
@@ -54,6 +55,9 @@ int new_game() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit (ulimit -f) must make a write fail, which is reported,
+  // and not end the program in the middle of its writes.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc == 1) {
     return run_editor();
   }

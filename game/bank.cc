@@ -75,11 +75,28 @@ void transfer_credits() {
   }
   print_coded("\n^JHow many credits would you like to transfer to ^K@f^J?\n=> ^P");
   const int32_t amount = read_amount(kDepositDigits);
+  // The payer's account is debited on disk before the recipient's is
+  // credited, and given back what did not arrive: a node killed, or a disk
+  // that fails, between the two writes loses the transfer but never makes
+  // credits that nobody paid.
   PlayerRecord payer = visit.current_pilot;
+  {
+    PlayerRecord unlimited = found;
+    unlimited.credits_in_bank = 0;
+    if (!report_refusal(transfer(payer, unlimited, amount))) {
+      return;
+    }
+  }
+  RecordStatus status = write_current_pilot(payer);
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, kPlayersFile);
+    return;
+  }
+  visit.current_pilot = payer;
   BankMove move;
   bool on_line = false;
   bool gone = false;
-  const RecordStatus status = update_pilot(slot, [&](PlayerRecord& recipient) {
+  status = update_pilot(slot, [&](PlayerRecord& recipient) {
     if (recipient.bbs_name != found.bbs_name || recipient.alias != found.alias) {
       gone = true;  // the slot changed hands since the search
       return false;
@@ -88,9 +105,18 @@ void transfer_credits() {
       on_line = true;
       return false;
     }
-    move = transfer(payer, recipient, amount);
-    return move.result == BankResult::done;
+    PlayerRecord paid = visit.current_pilot;
+    paid.credits_in_bank += amount;  // what was debited above, paid from again
+    move = transfer(paid, recipient, amount);
+    return move.result == BankResult::done && move.moved > 0;
   });
+  if (move.moved < amount) {
+    // Whatever did not arrive goes back into the caller's account.
+    payer.credits_in_bank += amount - move.moved;
+    const RecordStatus refund = write_current_pilot(payer);
+    visit.current_pilot = payer;
+    report_file_trouble(refund, kPlayersFile);  // else kept for the next save
+  }
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kPlayersFile);
     return;
@@ -106,7 +132,6 @@ void transfer_credits() {
   if (!report_refusal(move)) {
     return;
   }
-  visit.current_pilot = payer;
   visit.other_pilot = found;
   print_coded_format("\n^JYou have deposited ^P%ld ^Jcredits into ^K@f's ^Jaccount.",
                      static_cast<long>(move.moved));

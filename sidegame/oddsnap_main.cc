@@ -2,6 +2,7 @@
 // Room starts through guess.bat. It takes its caller from the hand-over file
 // the game wrote for this launch, plays for the credits of the pilot's
 // record, and hands the caller back to the game.
+#include <csignal>
 #include <ctime>
 
 #include "door/door.h"
@@ -60,6 +61,9 @@ void take_caller_data(const HandOver& hand_over) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit (ulimit -f) must make a write fail, which is reported,
+  // and not end the program in the middle of its writes.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Started from the game for a local caller, the kit's local logon would
   // ask for the name the game already handed over.
   HandOver early;

@@ -1,6 +1,7 @@
 // oddsetup: the side game's setup tool. Without arguments it runs the
 // interactive tool; `oddsetup --new-game` sets the side game up in the
 // current directory, for install scripts.
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
@@ -19,6 +20,9 @@ void print_usage(std::FILE* to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file size limit (ulimit -f) must make a write fail, which is reported,
+  // and not end the program in the middle of its writes.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc == 1) {
     return run_setup_tool();
   }

@@ -553,6 +553,7 @@ struct PipedDoor {
   int to_door = -1;
   int from_door = -1;
   std::string received;
+  bool under_faketime = false;
 
   // On two pipes, or with `terminal` on a pseudo-terminal of its own (as a
   // BBS that hands its doors a terminal); with `faketime`, on that clock.
@@ -614,6 +615,7 @@ struct PipedDoor {
     }
     to_door = in[1];
     from_door = out[0];
+    under_faketime = !faketime.empty();
     return pid > 0;
   }
   bool expect(std::string_view text) {
@@ -656,6 +658,15 @@ struct PipedDoor {
     }
     if (pid > 0) {
       kill(-pid, SIGKILL);
+      // Killed, the faketime wrapper leaves its entries behind; they are
+      // removed while the process id, not yet reaped, is still this one's.
+      siginfo_t ended = {};
+      waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
+      if (under_faketime) {
+        const std::string id = std::to_string(pid);
+        sem_unlink(("/faketime_sem_" + id).c_str());
+        shm_unlink(("/faketime_shm_" + id).c_str());
+      }
       waitpid(pid, nullptr, 0);
     }
   }

@@ -265,27 +265,38 @@ void Session::reap(bool block) {
   if (pid_ <= 0 || exited_) {
     return;
   }
-  int status = 0;
+  // First only seen to have ended, not reaped: until it is reaped, its
+  // process id cannot go to another process.
+  siginfo_t ended = {};
   for (;;) {
-    const pid_t done = waitpid(pid_, &status, block ? 0 : WNOHANG);
-    if (done < 0 && errno == EINTR) {
+    const int waited =
+        waitid(P_PID, static_cast<id_t>(pid_), &ended, WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
+    if (waited < 0 && errno == EINTR) {
       continue;
     }
-    if (done == pid_) {
-      exited_ = true;
-      wait_status_ = status;
-      if (under_faketime_) {
-        // The faketime wrapper (this child) names a semaphore and a shared
-        // memory entry after its process id and removes them when it ends
-        // normally. Killed, it leaves them behind, and a later wrapper that
-        // gets the same process id would refuse to start ("sem_open: File
-        // exists"). The id is ours until now, so are the names.
-        const std::string id = std::to_string(pid_);
-        sem_unlink(("/faketime_sem_" + id).c_str());
-        shm_unlink(("/faketime_shm_" + id).c_str());
-      }
+    if (waited < 0 || ended.si_pid != pid_) {
+      return;
     }
-    return;
+    break;
+  }
+  if (under_faketime_) {
+    // The faketime wrapper (this child) names a semaphore and a shared
+    // memory entry after its process id and removes them when it ends
+    // normally. Killed, it leaves them behind, and a later wrapper that
+    // gets the same process id would refuse to start ("sem_open: File
+    // exists"). The id is still ours, so are the names.
+    const std::string id = std::to_string(pid_);
+    sem_unlink(("/faketime_sem_" + id).c_str());
+    shm_unlink(("/faketime_shm_" + id).c_str());
+  }
+  int status = 0;
+  pid_t done;
+  do {
+    done = waitpid(pid_, &status, 0);
+  } while (done < 0 && errno == EINTR);
+  if (done == pid_) {
+    exited_ = true;
+    wait_status_ = status;
   }
 }
 

@@ -431,7 +431,9 @@ TEST_F(DoorProcessTest, Door32CallerOnASerialLine) {
   ::close(port);
   std::string received;
   auto expect = [&](std::string_view text) {
-    for (int tries = 0; tries < 100 && received.find(text) == std::string::npos; ++tries) {
+    const auto until =
+        std::chrono::steady_clock::now() + session::scaled_timeout(session::kDefaultTimeout);
+    while (received.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
       pollfd ready = {modem, POLLIN, 0};
       if (poll(&ready, 1, 100) > 0) {
         char bytes[4096];
@@ -503,7 +505,8 @@ TEST_F(DoorProcessTest, ACallerWhoFloodsTheLineCannotGrowTheNodeNorOutstayHisTim
       return got != 0;  // false once the door has gone
     };
     auto wait_for = [&](std::string_view wanted, size_t from = 0) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      const auto until =
+          std::chrono::steady_clock::now() + session::scaled_timeout(session::kDefaultTimeout);
       while (received.find(wanted, from) == std::string::npos &&
              std::chrono::steady_clock::now() < until) {
         pollfd ready = {caller, POLLIN, 0};
@@ -619,7 +622,8 @@ struct PipedDoor {
     return pid > 0;
   }
   bool expect(std::string_view text) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until =
+        std::chrono::steady_clock::now() + session::scaled_timeout(session::kDefaultTimeout);
     while (received.find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() > until) {
         ADD_FAILURE() << "never saw " << text << " in " << received;
@@ -639,7 +643,9 @@ struct PipedDoor {
   }
   // The exit code, or -1 when the door did not end by itself in time.
   int wait_exit() {
-    for (int tries = 0; tries < 1000; ++tries) {
+    const auto until =
+        std::chrono::steady_clock::now() + session::scaled_timeout(session::kDefaultTimeout);
+    while (std::chrono::steady_clock::now() < until) {
       int status = 0;
       if (waitpid(pid, &status, WNOHANG) == pid) {
         pid = -1;

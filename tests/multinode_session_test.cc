@@ -10,6 +10,7 @@
 // day's maintenance is marked as done, so no node runs it.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -278,7 +279,9 @@ TEST_F(MultinodeSessionTest, TwoCallersTakingOneAliasAtOnceLeaveItToOne) {
     return s.unread().find(kRefused) != std::string::npos ||
            s.unread().find(kGreeted) != std::string::npos;
   };
-  for (int i = 0; i < 100 && !(decided(nodes[0]) && decided(nodes[1])); ++i) {
+  const auto give_up =
+      std::chrono::steady_clock::now() + session::scaled_timeout(session::kDefaultTimeout);
+  while (!(decided(nodes[0]) && decided(nodes[1])) && std::chrono::steady_clock::now() < give_up) {
     nodes[0].settle(session::Milliseconds(50));
     nodes[1].settle(session::Milliseconds(50));
   }

@@ -155,7 +155,9 @@ class OddsnapTest : public ::testing::Test {
                rest.find("Too low!") != std::string::npos ||
                rest.find("You got it in") != std::string::npos;
       };
-      for (int waits = 0; !answered() && waits < 200; ++waits) {
+      const auto give_up =
+          std::chrono::steady_clock::now() + session::scaled_timeout(session::kDefaultTimeout);
+      while (!answered() && std::chrono::steady_clock::now() < give_up) {
         s.settle(std::chrono::milliseconds(50));
       }
       const std::string rest = s.unread();

@@ -41,6 +41,20 @@ std::string visible(std::string_view text) {
 
 }  // namespace
 
+Milliseconds scaled_timeout(Milliseconds timeout) {
+  static const int scale = [] {
+    const char* setting = std::getenv("VOIDRAKE_TEST_TIMEOUT_SCALE");
+    if (setting == nullptr) {
+      return 1;
+    }
+    char* end = nullptr;
+    const long value = std::strtol(setting, &end, 10);
+    return end != setting && *end == '\0' && value >= 1 && value <= 100 ? static_cast<int>(value)
+                                                                        : 1;
+  }();
+  return timeout * scale;
+}
+
 // ---------------------------------------------------------------------------
 // Conversation
 
@@ -65,6 +79,7 @@ void Conversation::restart(TerminalScreen screen) {
 
 template <typename Found>
 bool Conversation::wait_for(Found found, std::string_view what, Milliseconds timeout) {
+  timeout = scaled_timeout(timeout);
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     if (found()) {
@@ -331,6 +346,7 @@ std::optional<int> Session::wait_exit(Milliseconds timeout) {
     ADD_FAILURE() << "session: no program was started";
     return std::nullopt;
   }
+  timeout = scaled_timeout(timeout);
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     reap(false);

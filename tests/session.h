@@ -33,6 +33,15 @@ namespace session {
 using Milliseconds = std::chrono::milliseconds;
 inline constexpr Milliseconds kDefaultTimeout{10000};
 
+// A wait's budget times VOIDRAKE_TEST_TIMEOUT_SCALE (a whole number from 1 to
+// 100; 1 when unset or not such a number). A build several times slower than
+// the normal one, as the sanitizers' is, sets it so that a wait on a slow
+// machine still gives up only on a program that has gone wrong. Every
+// expect and wait_exit applies it to its timeout; a test's own waiting loop
+// takes its budget from here. A settle, which proves that nothing came, is
+// not stretched.
+Milliseconds scaled_timeout(Milliseconds timeout);
+
 // Keys as a terminal sends them.
 namespace keys {
 inline constexpr std::string_view kEnter = "\r";

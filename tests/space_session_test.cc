@@ -8,6 +8,7 @@
 // first laser volley, one with a hundred times the pilot's weapons destroys
 // a pilot without evasion at once, and a search that meets the fuel barge or
 // an empty space event is simply made again.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -129,7 +130,9 @@ bool enter_patrol(Session& s) {
 // Waits until one of the texts shows after the last match and consumes the
 // stream through it; its index, or -1 (with a failure) when none came.
 int expect_one_of(Conversation& s, const std::vector<std::string>& texts) {
-  for (int tries = 0; tries < 400; ++tries) {
+  const auto give_up =
+      std::chrono::steady_clock::now() + session::scaled_timeout(session::kDefaultTimeout);
+  while (std::chrono::steady_clock::now() < give_up) {
     size_t best = std::string::npos;
     int found = -1;
     const std::string unread = s.unread();

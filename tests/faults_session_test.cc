@@ -15,6 +15,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <map>
 #include <optional>
 #include <random>
@@ -195,9 +196,11 @@ TEST_P(NoRoomTest, ANewPilotWhoCannotBeStoredIsToldAndTheRosterKept) {
   constexpr std::string_view kRefused =
       "The file players.dat could not be read or written. Please tell your SYSOP.";
   constexpr std::string_view kGreeted = "You have not been on in 1 days Newbie.";
-  for (int i = 0; i < 200 && s.unread().find(kRefused) == std::string::npos &&
-                  s.unread().find(kGreeted) == std::string::npos;
-       ++i) {
+  const auto give_up =
+      std::chrono::steady_clock::now() + session::scaled_timeout(session::kDefaultTimeout);
+  while (s.unread().find(kRefused) == std::string::npos &&
+         s.unread().find(kGreeted) == std::string::npos &&
+         std::chrono::steady_clock::now() < give_up) {
     s.settle(session::Milliseconds(50));
   }
   const bool stored = s.unread().find(kGreeted) != std::string::npos;

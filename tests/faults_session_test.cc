@@ -105,7 +105,8 @@ class FaultyGame {
     }
   }
   // False with a reason when the machine cannot give this fault.
-  bool make(std::string& why_not, const std::vector<PlayerRecord>& pilots) {
+  bool make(std::string& why_not, const std::vector<PlayerRecord>& pilots,
+            RecordDate maintained = session::kMondayDate) {
     if (mode_ == NoRoom::full_disk) {
       char pattern[] = "/tmp/voidrake-full-XXXXXX";
       if (mkdtemp(pattern) == nullptr) {
@@ -122,7 +123,7 @@ class FaultyGame {
       const std::string saved = old != nullptr ? old : "";
       setenv("TMPDIR", pattern, 1);
       game_.emplace();
-      const bool made = session::make_game(*game_, pilots);
+      const bool made = session::make_game(*game_, pilots, maintained);
       old != nullptr ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
       if (!made) {
         return false;
@@ -141,7 +142,7 @@ class FaultyGame {
       return true;
     }
     game_.emplace();
-    return session::make_game(*game_, pilots);
+    return session::make_game(*game_, pilots, maintained);
   }
   const GameDirectory& game() const { return *game_; }
   bool start(Session& s) const {
@@ -267,8 +268,229 @@ TEST_P(NoRoomTest, NewsAndMailThatCannotBeWrittenAreReportedAndLeaveNoPiece) {
   EXPECT_EQ(game.read_file("mail.2"), "");
 }
 
+// The day's maintenance that cannot write down where it is says so and
+// ages nobody: no file but its own empty lock file changes, and the day is
+// left for a start that can write.
+TEST_P(NoRoomTest, TheDaysMaintenanceThatCannotWriteSaysSoAndAgesNobody) {
+  std::string why_not;
+  FaultyGame game(GetParam());
+  ASSERT_TRUE(
+      game.make(why_not, {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt")}, {2026, 12, 21}))
+      << why_not;
+  const auto before = game.game().snapshot();
+  Session s;
+  ASSERT_TRUE(game.start(s));
+  ASSERT_TRUE(s.expect("Please enter your name: "));
+  s.type_line("Jane Pilot");
+  ASSERT_TRUE(s.expect("Zap a Key"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("The file maint.lck could not be read or written. Please tell your SYSOP."));
+  ASSERT_TRUE(s.expect(
+      "The day's maintenance could not record its date, so no pilot was aged. Please tell your "
+      "SYSOP."));
+  ASSERT_TRUE(s.expect("This game has been running for 0 days."));
+  const auto after = game.game().snapshot();
+  for (const auto& [name, bytes] : after) {
+    const auto was = before.find(name);
+    if (name == "maint.lck") {
+      EXPECT_EQ(bytes, "");
+    } else {
+      EXPECT_TRUE(was != before.end() && was->second == bytes) << name << " changed";
+    }
+  }
+  EXPECT_EQ(after.size(), before.size() + (before.count("maint.lck") == 0 ? 1 : 0));
+  EXPECT_EQ(game.game().read_config()->last_maintenance, (RecordDate{2026, 12, 21}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, NoRoomTest,
                          ::testing::Values(NoRoom::full_disk, NoRoom::no_writes),
                          [](const auto& info) { return std::string(mode_name(info.param)); });
+
+// One step of a scripted visit: keys, then the text that shows they were taken.
+struct Step {
+  std::string keys;
+  std::string shown;
+};
+
+// Jane, at the main menu: a deposit, a transfer of 5 to Bolt, a news entry
+// and a letter to Bolt, then sign-off.
+std::vector<Step> killed_visit() {
+  const std::string at_prompt = prompt("Ace");
+  return {
+      {"E", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"},
+      {"F", "Bank (D,W,1,2,T,L,?=menu)"},
+      {"1", "How many credits would you like to deposit?\n=> "},
+      {"10\r", "You have deposited 10 credits into your account."},
+      {"T", "What is the name of the pilot?"},
+      {"bo\r", "Do you mean Bolt? (y/n)=> "},
+      {"Y", "Do you want to transfer credits to Bolt? (y/n)=> "},
+      {"Y", "How many credits would you like to transfer to Bolt?\n=> "},
+      {"5\r", "You have deposited 5 credits into Bolt's account."},
+      {"L", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"},
+      {"R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"},
+      {"U", "Would you like to post a message in the Daily News Ace? (y/n)=> "},
+      {"Y", "=>"},
+      {"killed news\r", "=>"},
+      {"\r", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"},
+      {"W", "What is the name of the pilot?"},
+      {"bo\r", "Do you mean Bolt? (y/n)=> "},
+      {"Y", "Do you wish to send a message to Bolt? (y/n)=> "},
+      {"Y", "=>"},
+      {"killed mail\r", "=>"},
+      {"\r", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"},
+      {"S", "(y/n)=> "},
+      {"Y", "Thanks Ace for playing Voidrake 1.0!"},
+  };
+}
+
+// What is left of `text` once every whole `entry` is taken out; empty when
+// the text is nothing but whole entries.
+std::string without_entries(std::string text, const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    for (size_t at = text.find(entry); at != std::string::npos; at = text.find(entry)) {
+      text.erase(at, entry.size());
+    }
+  }
+  return text;
+}
+
+// CR LF line ends, as the game writes text files.
+std::string on_disk(std::string_view text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') {
+      bytes += '\r';
+    }
+    bytes += c;
+  }
+  return bytes;
+}
+
+class KilledNodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (session::voidrake_path().empty()) {
+      GTEST_SKIP() << "voidrake is not part of this build";
+    }
+    if (libfaketime_path().empty()) {
+      GTEST_SKIP() << "needs libfaketime (scripts/deps installs it)";
+    }
+    ASSERT_TRUE(
+        session::make_game(game_, {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt")}));
+  }
+  GameDirectory game_;
+};
+
+// A node is killed (SIGKILL, the whole process group) at a random moment of
+// its visit, again and again. After every kill each file holds only whole
+// records and whole entries, nothing saved before is gone, and the credits
+// of the two pilots never grow: a transfer is lost with the node at worst.
+TEST_F(KilledNodeTest, KillingANodeAtRandomMomentsLeavesEveryFileWhole) {
+  const std::string news_before = game_.read_file("today.dat");
+  const std::vector<Step> steps = killed_visit();
+  const std::vector<std::string> news_entries = {
+      on_disk("\n\n^KAce ^Kleft this universal message:\n^Pkilled news"),
+      on_disk("\n\n^KAce ^Jleft the barracks at ^P10:0:0.")};
+  const std::vector<std::string> mail_entries = {
+      on_disk("\n*BEGIN\n1\n^KAce ^Pleft you this message:\n^Ckilled mail\n*END\n"),
+      on_disk("\n\n*BEGIN\n0\n^KAce ^JTransfered ^P5 ^Jcredits to your account.\n*END")};
+  std::mt19937 random(20261222);
+  int32_t total = 0;
+  for (int slot : {1, 2}) {
+    total += game_.read_pilot(slot)->credits_on_hand + game_.read_pilot(slot)->credits_in_bank;
+  }
+  for (int round = 0; round < 40; ++round) {
+    const size_t kill_at = std::uniform_int_distribution<size_t>(0, steps.size() - 1)(random);
+    const int delay_ms = std::uniform_int_distribution<int>(0, 12)(random);
+    SCOPED_TRACE("round " + std::to_string(round) + ": killed at step " + std::to_string(kill_at) +
+                 " after " + std::to_string(delay_ms) + " ms");
+    {
+      Session s;
+      ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
+                          preloaded_clock()));
+      ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+      for (size_t i = 0; i < kill_at; ++i) {
+        s.type(steps[i].keys);
+        ASSERT_TRUE(s.expect(steps[i].shown));
+      }
+      s.type(steps[kill_at].keys);
+      s.settle(session::Milliseconds(delay_ms));
+      ASSERT_EQ(kill(-s.pid(), SIGKILL), 0);
+    }  // reaped here
+
+    const std::string players = game_.read_file("players.dat");
+    ASSERT_EQ(players.size(), 3u * kPlayerRecordSize) << "a slot torn or added";
+    ASSERT_EQ(game_.read_pilot(0)->accuracy, 2) << "the roster's count";
+    const PlayerRecord jane = *game_.read_pilot(1);
+    const PlayerRecord bob = *game_.read_pilot(2);
+    EXPECT_EQ(jane.bbs_name, "Jane Pilot");
+    EXPECT_EQ(jane.alias, "Ace");
+    EXPECT_EQ(bob.bbs_name, "Bob Flyer");
+    const int32_t now =
+        jane.credits_on_hand + jane.credits_in_bank + bob.credits_on_hand + bob.credits_in_bank;
+    EXPECT_LE(now, total) << "credits made by a killed transfer";
+    EXPECT_GE(now, total - 5) << "more lost than the one transfer under way";
+    total = now;
+    EXPECT_GE(jane.credits_on_hand, 0);
+    EXPECT_GE(jane.credits_in_bank, 0);
+    EXPECT_EQ(bob.credits_on_hand, 500);
+
+    const std::string news = game_.read_file("today.dat");
+    ASSERT_EQ(news.substr(0, news_before.size()), news_before);
+    EXPECT_EQ(without_entries(news.substr(news_before.size()), news_entries), "")
+        << "a torn news entry";
+    EXPECT_EQ(without_entries(game_.read_file("mail.2"), mail_entries), "") << "a torn letter";
+    if (HasFailure()) {
+      return;
+    }
+  }
+}
+
+// Another process holds today.dat locked for longer than a node waits: the
+// news entry is refused as busy, the file keeps what it held, and the game
+// goes on. Once the lock is gone the same entry goes in whole.
+TEST_F(KilledNodeTest, ALockHeldTooLongIsReportedAsBusyAndLosesNothing) {
+  const std::string news = game_.read_file("today.dat");
+  // Close-on-exec, or the game would inherit the lock's descriptor and keep it.
+  const int held = open(game_.file_path("today.dat").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+
+  // A running clock: a frozen one would freeze the lock wait too.
+  Session s;
+  ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
+                      preloaded_clock("@2026-12-22 10:00:00")));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(to_barracks(s, "Ace"));
+  for (bool locked : {true, false}) {
+    s.type("U");
+    ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+    s.type("Y");
+    ASSERT_TRUE(s.expect("=>"));
+    s.type_line("held up");
+    ASSERT_TRUE(s.expect("=>"));
+    s.type_line("");
+    if (locked) {
+      ASSERT_TRUE(
+          s.expect("The file today.dat is busy on another node. Please try again in a moment.",
+                   session::Milliseconds(30000)));
+      EXPECT_EQ(game_.read_file("today.dat"), news);
+      close(held);
+    }
+    ASSERT_TRUE(s.expect("Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"));
+    ASSERT_TRUE(s.expect("Pick one Ace =>"));
+  }
+  s.type("S");
+  ASSERT_TRUE(s.expect("(y/n)=> "));
+  s.type("Y");
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(game_.read_file("today.dat").substr(0, news.size()), news);
+  EXPECT_NE(game_.read_file("today.dat")
+                .find(on_disk("\n\n^KAce ^Kleft this universal message:\n^Pheld up")),
+            std::string::npos);
+}
 
 }  // namespace

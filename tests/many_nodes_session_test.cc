@@ -1,0 +1,290 @@
+// Fifty callers at once in one game directory, each a real voidrake on a
+// pseudo-terminal of its own, driven in lockstep: every node gets its next
+// keys, then every node is waited for, so all fifty work on the same files
+// at the same moment. All of them start on a new date together; each enlists,
+// deposits, transfers credits to a pilot who is not on line, posts news,
+// writes a letter and signs off. Afterwards every file is checked whole and
+// consistent.
+//
+// The test is bounded by its script, not by a time: each wait is generous
+// (a sanitizer build on a busy machine is slow), and no step depends on how
+// fast another node is.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/game_fixtures.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+using session::SessionOptions;
+
+constexpr int kCallers = 50;
+constexpr int kRecipients = 10;
+constexpr session::Milliseconds kPatience{120000};
+
+std::string libfaketime_path() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (access(path, R_OK) == 0) {
+      return path;
+    }
+  }
+  return "";
+}
+
+// The library preloaded directly: fifty wrappers would each keep a shared
+// memory entry of their own.
+SessionOptions frozen_monday() {
+  SessionOptions options;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string asan_options = asan != nullptr ? asan : "";
+  asan_options += asan_options.empty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
+  options.environment = {"LD_PRELOAD=" + libfaketime_path(),
+                         "FAKETIME=" + std::string(session::kMonday),
+                         "ASAN_OPTIONS=" + asan_options};
+  return options;
+}
+
+std::string two_digits(int n) {
+  return (n < 10 ? "0" : "") + std::to_string(n);
+}
+
+std::string caller_name(int i) {
+  return "Caller " + two_digits(i + 1);
+}
+std::string caller_alias(int i) {
+  return "Nd" + two_digits(i + 1);
+}
+std::string recipient_alias(int r) {
+  return "Rcp" + two_digits(r + 1);
+}
+// The pilot who is not on line that caller i pays and writes to.
+int recipient_of(int i) {
+  return i % kRecipients;
+}
+
+std::string on_disk(std::string_view text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') {
+      bytes += '\r';
+    }
+    bytes += c;
+  }
+  return bytes;
+}
+
+struct Step {
+  std::string keys;
+  std::vector<std::string> shown;  // in this order
+};
+
+// Caller i's whole visit after the name prompt.
+std::vector<Step> visit_of(int i) {
+  const std::string alias = caller_alias(i);
+  const std::string prompt = "Pick one " + alias + " =>";
+  const std::string to = recipient_alias(recipient_of(i));
+  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
+  const std::string barracks = "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)";
+  return {
+      {caller_name(i) + "\r", {"Zap a Key"}},
+      {" ", {"Press A Key"}},
+      {" ", {"pilot? (y/n)=> "}},
+      {"Y", {"What alias would you like as your call sign in Voidrake 1.0?\n"}},
+      {alias + "\r", {alias + " is what you want? (y/n)=> "}},
+      {"Y", {"(Pick your ship " + alias + ")=>"}},
+      {"D", {"What is your gender (M/F)? "}},
+      {i % 2 == 0 ? "M" : "F", {"Zap a Key, " + alias}},
+      {" ", {"Main Menu (E,P,T,I,Q,?)", prompt}},
+      {"E", {camp, prompt}},
+      {"F", {"Bank (D,W,1,2,T,L,?=menu)", prompt}},
+      {"1", {"How many credits would you like to deposit?\n=> "}},
+      {"100\r", {"You have deposited 100 credits into your account.", prompt}},
+      {"T", {"What is the name of the pilot?"}},
+      {to + "\r", {"Do you mean " + to + "? (y/n)=> "}},
+      {"Y", {"Do you want to transfer credits to " + to + "? (y/n)=> "}},
+      {"Y", {"How many credits would you like to transfer to " + to + "?\n=> "}},
+      {"5\r", {"You have deposited 5 credits into " + to + "'s account.", prompt}},
+      {"L", {camp, prompt}},
+      {"R", {barracks, prompt}},
+      {"U", {"Would you like to post a message in the Daily News " + alias + "? (y/n)=> "}},
+      {"Y", {"=>"}},
+      {"news of " + alias + "\r", {"=>"}},
+      {"\r", {barracks, prompt}},
+      {"W", {"What is the name of the pilot?"}},
+      {to + "\r", {"Do you mean " + to + "? (y/n)=> "}},
+      {"Y", {"Do you wish to send a message to " + to + "? (y/n)=> "}},
+      {"Y", {"=>"}},
+      {"letter from " + alias + "\r", {"=>"}},
+      {"\r", {barracks, prompt}},
+      {"S", {"Do you really want to quit? (y/n)=> "}},
+      {"Y", {"Thanks " + alias + " for playing Voidrake 1.0!"}},
+  };
+}
+
+std::string without_entries(std::string text, const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    for (size_t at = text.find(entry); at != std::string::npos; at = text.find(entry)) {
+      text.erase(at, entry.size());
+    }
+  }
+  return text;
+}
+
+size_t occurrences(const std::string& text, const std::string& entry) {
+  size_t count = 0;
+  for (size_t at = text.find(entry); at != std::string::npos;
+       at = text.find(entry, at + entry.size())) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
+  if (session::voidrake_path().empty()) {
+    GTEST_SKIP() << "voidrake is not part of this build";
+  }
+  if (libfaketime_path().empty()) {
+    GTEST_SKIP() << "needs libfaketime (scripts/deps installs it)";
+  }
+  // Ten pilots who stay off line, with nothing in the bank; the day before
+  // was the last maintained, so every node starts on a new date.
+  std::vector<PlayerRecord> recipients;
+  for (int r = 0; r < kRecipients; ++r) {
+    PlayerRecord p = session::jane_as_ace();
+    p.bbs_name = "Recipient " + two_digits(r + 1);
+    p.alias = recipient_alias(r);
+    p.credits_on_hand = 0;
+    p.credits_in_bank = 0;
+    p.days_absent = 0;
+    p.last_on = {2026, 12, 21};
+    recipients.push_back(p);
+  }
+  GameDirectory game;
+  ASSERT_TRUE(session::make_game(game, recipients, {2026, 12, 21}));
+  // Interest is a hundredth of the balance: nothing on the sums these
+  // accounts reach, whether the day's maintenance comes before a transfer
+  // or after it.
+  GameConfig config = *game.read_config();
+  config.interest_rate = 100;
+  ASSERT_TRUE(game.write_config(config));
+  const std::string news_before = game.read_file("today.dat");
+
+  std::vector<std::unique_ptr<Session>> nodes;
+  std::vector<std::vector<Step>> visits;
+  for (int i = 0; i < kCallers; ++i) {
+    nodes.push_back(std::make_unique<Session>());
+    ASSERT_TRUE(nodes.back()->start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
+                                    frozen_monday()));
+    visits.push_back(visit_of(i));
+  }
+  for (int i = 0; i < kCallers; ++i) {
+    ASSERT_TRUE(nodes[i]->expect("Please enter your name: ", kPatience)) << caller_name(i);
+  }
+  for (size_t step = 0; step < visits[0].size(); ++step) {
+    for (int i = 0; i < kCallers; ++i) {
+      nodes[i]->type(visits[i][step].keys);
+    }
+    for (int i = 0; i < kCallers; ++i) {
+      for (const std::string& text : visits[i][step].shown) {
+        ASSERT_TRUE(nodes[i]->expect(text, kPatience))
+            << caller_name(i) << " at step " << step << " (" << visits[i][step].keys << ")";
+      }
+    }
+  }
+  for (int i = 0; i < kCallers; ++i) {
+    EXPECT_EQ(nodes[i]->wait_exit(kPatience), 0) << caller_name(i);
+  }
+
+  // The day's maintenance ran once: one more day, today recorded, the news
+  // rotated once, every pilot who was not on line aged by one day.
+  const GameConfig after = *game.read_config();
+  EXPECT_EQ(after.days_running, config.days_running + 1);
+  EXPECT_EQ(after.last_maintenance, session::kMondayDate);
+  EXPECT_EQ(game.read_file("yestrday.dat"), news_before) << "the news rotated more than once";
+
+  // The roster: each pilot once, in a slot of its own, all counted.
+  const std::string players = game.read_file("players.dat");
+  const int count = kRecipients + kCallers;
+  ASSERT_EQ(players.size(), static_cast<size_t>(count + 1) * kPlayerRecordSize);
+  EXPECT_EQ(session::le16(players, 112), count) << "pilot_count";
+  std::map<std::string, int> slot_of;
+  std::map<std::string, PlayerRecord> pilot_of;
+  for (int slot = 1; slot <= count; ++slot) {
+    const PlayerRecord p = *game.read_pilot(slot);
+    EXPECT_EQ(slot_of.count(p.alias), 0u) << p.alias << " in two slots";
+    slot_of[p.alias] = slot;
+    pilot_of[p.alias] = p;
+    EXPECT_FALSE(p.on_line) << p.alias << " still on line";
+  }
+  int64_t credits = 0;
+  for (int i = 0; i < kCallers; ++i) {
+    SCOPED_TRACE(caller_alias(i));
+    ASSERT_EQ(pilot_of.count(caller_alias(i)), 1u);
+    const PlayerRecord& p = pilot_of[caller_alias(i)];
+    EXPECT_EQ(p.bbs_name, caller_name(i));
+    EXPECT_EQ(p.credits_on_hand, 400);
+    EXPECT_EQ(p.credits_in_bank, 95);
+    credits += p.credits_on_hand + p.credits_in_bank;
+  }
+  for (int r = 0; r < kRecipients; ++r) {
+    SCOPED_TRACE(recipient_alias(r));
+    ASSERT_EQ(pilot_of.count(recipient_alias(r)), 1u);
+    const PlayerRecord& p = pilot_of[recipient_alias(r)];
+    EXPECT_EQ(p.days_absent, 1) << "aged once";
+    EXPECT_EQ(p.credits_in_bank, 5 * (kCallers / kRecipients));
+    credits += p.credits_on_hand + p.credits_in_bank;
+  }
+  EXPECT_EQ(credits, int64_t{kCallers} * 500) << "credits made or lost";
+
+  // Every letter and every notice is waiting, whole, once.
+  for (int r = 0; r < kRecipients; ++r) {
+    SCOPED_TRACE(recipient_alias(r));
+    const std::string mail = game.read_file("mail." + std::to_string(slot_of[recipient_alias(r)]));
+    std::vector<std::string> blocks;
+    for (int i = r; i < kCallers; i += kRecipients) {
+      const std::string alias = caller_alias(i);
+      blocks.push_back(on_disk("\n*BEGIN\n" + std::to_string(slot_of[alias]) + "\n^K" + alias +
+                               " ^Pleft you this message:\n^Cletter from " + alias + "\n*END\n"));
+      blocks.push_back(on_disk("\n\n*BEGIN\n0\n^K" + alias +
+                               " ^JTransfered ^P5 ^Jcredits to your "
+                               "account.\n*END"));
+    }
+    for (const std::string& block : blocks) {
+      EXPECT_EQ(occurrences(mail, block), 1u) << block;
+    }
+    EXPECT_EQ(without_entries(mail, blocks), "") << "a torn or stray block";
+  }
+
+  // Every caller's three news entries, whole, once; nothing else but the
+  // header the maintenance wrote.
+  const std::string news = game.read_file("today.dat");
+  std::vector<std::string> entries;
+  for (int i = 0; i < kCallers; ++i) {
+    const std::string alias = caller_alias(i);
+    entries.push_back(on_disk("\n\n^K" + alias +
+                              " ^Jhas joined the Rebellion and was comissioned a ^ODual-Gun^J!"));
+    entries.push_back(
+        on_disk("\n\n^K" + alias + " ^Kleft this universal message:\n^Pnews of " + alias));
+    entries.push_back(on_disk("\n\n^K" + alias + " ^Jleft the barracks at ^P10:0:0."));
+  }
+  for (const std::string& entry : entries) {
+    EXPECT_EQ(occurrences(news, entry), 1u) << entry;
+  }
+  const std::string rest = without_entries(news, entries);
+  EXPECT_EQ(rest.find("Nd"), std::string::npos) << "a torn or stray entry:\n" << rest;
+}
+
+}  // namespace

@@ -209,6 +209,14 @@ bool Session::start(const std::string& directory, const std::vector<std::string>
     environment.push_back("ASAN_OPTIONS=" + value);
   }
   environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  // libfaketime preloaded without the wrapper keeps the same entries, named
+  // after the process that loads it: this one, and the same process after
+  // an exec (prlimit, then the program).
+  const bool faked_clock =
+      !options.faketime.empty() ||
+      std::any_of(options.environment.begin(), options.environment.end(), [](const auto& entry) {
+        return entry.starts_with("LD_PRELOAD=") && entry.find("libfaketime") != std::string::npos;
+      });
   std::vector<char*> arguments;
   for (const std::string& argument : full_command) {
     arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -236,11 +244,12 @@ bool Session::start(const std::string& directory, const std::vector<std::string>
         setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
       }
     }
-    if (!options.faketime.empty()) {
+    if (faked_clock) {
       // The wrapper names its semaphore and shared memory entry after its
-      // process id, this one, and refuses to start when a wrapper killed
-      // outside this harness (a test process that crashed or was timed out)
-      // left them behind under the same id. Nothing alive owns them now.
+      // process id, this one, and refuses to start when a process killed
+      // with the library loaded (outside this harness, or by a test process
+      // that crashed or was timed out) left them behind under the same id.
+      // Nothing alive owns them now.
       char name[64];
       std::snprintf(name, sizeof name, "/faketime_sem_%d", static_cast<int>(getpid()));
       sem_unlink(name);
@@ -254,7 +263,7 @@ bool Session::start(const std::string& directory, const std::vector<std::string>
     _exit(127);
   }
   pid_ = pid;
-  under_faketime_ = !options.faketime.empty();
+  under_faketime_ = faked_clock;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   return true;
 }
@@ -295,11 +304,12 @@ void Session::reap(bool block) {
     break;
   }
   if (under_faketime_) {
-    // The faketime wrapper (this child) names a semaphore and a shared
-    // memory entry after its process id and removes them when it ends
-    // normally. Killed, it leaves them behind, and a later wrapper that
-    // gets the same process id would refuse to start ("sem_open: File
-    // exists"). The id is still ours, so are the names.
+    // The faketime wrapper (this child), or the library preloaded into it,
+    // names a semaphore and a shared memory entry after its process id and
+    // removes them when it ends normally. Killed, or replaced by an exec,
+    // it leaves them behind, and a later wrapper that gets the same process
+    // id would refuse to start ("sem_open: File exists"). The id is still
+    // ours, so are the names.
     const std::string id = std::to_string(pid_);
     sem_unlink(("/faketime_sem_" + id).c_str());
     shm_unlink(("/faketime_shm_" + id).c_str());

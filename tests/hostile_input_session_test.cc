@@ -1,0 +1,324 @@
+// Input that nobody meant to give the game, through the real program: text
+// files full of binary garbage, lines far longer than any buffer, files cut
+// short; numbers far out of range at the number prompts; floods of keys. The
+// game must neither crash nor hang, must not wrap a value around, must keep
+// its memory bounded, and must let the caller go on and leave as usual.
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/game_fixtures.h"
+
+namespace {
+
+using session::GameDirectory;
+using session::Session;
+
+// Waits until `target` shows, answering on the way every pause and question
+// a damaged file may bring up: pagers are stopped, keys zapped, questions
+// answered No. False when the target does not come (or the program ends).
+bool reach(Session& s, std::string_view target) {
+  static const std::vector<std::pair<std::string, std::string>> answers = {
+      {"S=stop =>", "S"}, {"<S>top, <N>onstop or <ENTER> for more? ", "S"},
+      {"Zap a Key", " "}, {"Press A Key", " "},
+      {"(y/n)=> ", "N"},
+  };
+  for (int round = 0; round < 1500; ++round) {
+    const std::string unread = s.unread();
+    const size_t at = unread.find(target);
+    size_t first = std::string::npos;
+    const std::pair<std::string, std::string>* answer = nullptr;
+    for (const auto& each : answers) {
+      const size_t found = unread.find(each.first);
+      if (found < first) {
+        first = found;
+        answer = &each;
+      }
+    }
+    if (at != std::string::npos && at <= first) {
+      return s.expect(target);
+    }
+    if (answer != nullptr) {
+      if (!s.expect(answer->first)) {
+        return false;
+      }
+      s.type(answer->second);
+      continue;
+    }
+    if (!s.running()) {
+      break;
+    }
+    s.settle(session::Milliseconds(20));
+  }
+  ADD_FAILURE() << "never reached \"" << target << "\"\n" << s.describe();
+  return false;
+}
+
+std::string prompt() {
+  return "Pick one Ace =>";
+}
+
+// A menu key at a prompt, then the heading the place prints before its own
+// prompt.
+bool visit(Session& s, std::string_view key, std::string_view heading) {
+  s.type(key);
+  return reach(s, heading) && s.expect(prompt());
+}
+
+enum class Damage { binary, long_line, cut_short, empty };
+
+// The bytes a damaged file holds. Binary garbage has every byte but Ctrl-Z
+// (which ends a text file) up to its last kilobyte, escape sequences, NULs,
+// the game's own codes and lone CRs included.
+std::string damaged(Damage damage, const std::string& original) {
+  switch (damage) {
+    case Damage::binary: {
+      std::mt19937 random(7);
+      std::string bytes;
+      for (int i = 0; i < 20000; ++i) {
+        char c = static_cast<char>(random() & 0xFF);
+        bytes.push_back(c == '\x1a' ? '\x1b' : c);
+      }
+      bytes += "\x1b[2J\x1b]0;title\x07^@^^@@d@f\r\r\n\x1a";
+      bytes += std::string(1000, '\x01');
+      return bytes;
+    }
+    case Damage::long_line: {
+      std::string line;
+      while (line.size() < 300000) {
+        line += "very long line ^A^P@d@";
+      }
+      return line;
+    }
+    case Damage::cut_short:
+      return original.substr(0, std::min<size_t>(original.size(), 37));
+    case Damage::empty:
+      return "";
+  }
+  return "";
+}
+
+const char* damage_name(Damage damage) {
+  switch (damage) {
+    case Damage::binary:
+      return "Binary";
+    case Damage::long_line:
+      return "LongLine";
+    case Damage::cut_short:
+      return "CutShort";
+    case Damage::empty:
+      return "Empty";
+  }
+  return "";
+}
+
+class HostileInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (session::voidrake_path().empty()) {
+      GTEST_SKIP() << "voidrake is not part of this build";
+    }
+    ASSERT_TRUE(session::make_game(game_, {session::jane_as_ace()}));
+  }
+  // The local logon of Jane (Ace) up to the main menu's prompt.
+  bool log_on(Session& s) {
+    if (!session::start_local_game(s, game_) || !s.expect("Please enter your name: ")) {
+      return false;
+    }
+    s.type_line("Jane Pilot");
+    return reach(s, "Main Menu (E,P,T,I,Q,?)") && s.expect(prompt());
+  }
+  // From a menu prompt of the barracks: sign off.
+  bool sign_off(Session& s) {
+    s.type("S");
+    if (!s.expect("Do you really want to quit? (y/n)=> ")) {
+      return false;
+    }
+    s.type("Y");
+    return s.expect("Thanks Ace for playing Voidrake 1.0!") && s.wait_exit() == 0;
+  }
+  GameDirectory game_;
+};
+
+class DamagedFilesTest : public HostileInputTest, public ::testing::WithParamInterface<Damage> {};
+
+// Every text file a visit reads is damaged the same way; the visit goes
+// through every place that reads one, and leaves as usual.
+TEST_P(DamagedFilesTest, AVisitThroughEveryPlaceThatReadsTheDamagedFilesEndsAsUsual) {
+  const std::vector<std::string> files = {
+      "menu.dat",    "taunt.dat", "today.dat", "yestrday.dat", "cboard.dat",  "bartalk.dat",
+      "topguns.dat", "else.dat",  "games.dat", "space.dat",    "instruct.doc"};
+  for (const std::string& file : files) {
+    ASSERT_TRUE(game_.write_file(file, damaged(GetParam(), game_.read_file(file)))) << file;
+  }
+  // Mail that begins as a block and goes on as garbage.
+  ASSERT_TRUE(game_.write_file("mail.1", "\r\n*BEGIN\r\n2\r\n" + damaged(GetParam(), "")));
+  const PlayerRecord before = *game_.read_pilot(1);
+
+  Session s;
+  ASSERT_TRUE(log_on(s));
+  const std::string main_menu = "Main Menu (E,P,T,I,Q,?)";
+  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
+  const std::string bar = "Larry's Bar (G,J,H,L,?)";
+  const std::string barracks = "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)";
+  ASSERT_TRUE(visit(s, "T", main_menu));
+  ASSERT_TRUE(visit(s, "I", main_menu));
+  ASSERT_TRUE(visit(s, "E", camp));
+  const std::string news = "News (Today,Yesterday,Abort)";
+  ASSERT_TRUE(visit(s, "D", news));
+  ASSERT_TRUE(visit(s, "T", news));
+  ASSERT_TRUE(visit(s, "Y", news));
+  ASSERT_TRUE(visit(s, "A", camp));
+  ASSERT_TRUE(visit(s, "L", bar));
+  ASSERT_TRUE(visit(s, "J", bar));
+  ASSERT_TRUE(visit(s, "G", "Game Room (Q,?)"));
+  ASSERT_TRUE(visit(s, "Q", bar));
+  ASSERT_TRUE(visit(s, "L", camp));
+  ASSERT_TRUE(visit(s, "E", "Elsewhere (Q,?)"));
+  ASSERT_TRUE(visit(s, "Q", camp));
+  ASSERT_TRUE(visit(s, "R", barracks));
+  ASSERT_TRUE(visit(s, "E", barracks));
+  ASSERT_TRUE(visit(s, "D", news));
+  ASSERT_TRUE(visit(s, "A", barracks));
+  ASSERT_TRUE(sign_off(s));
+
+  // The pilot is as before, but off line again.
+  PlayerRecord after = *game_.read_pilot(1);
+  EXPECT_FALSE(after.on_line);
+  after.on_line = before.on_line;
+  EXPECT_EQ(after, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damage, DamagedFilesTest,
+                         ::testing::Values(Damage::binary, Damage::long_line, Damage::cut_short,
+                                           Damage::empty),
+                         [](const auto& info) { return std::string(damage_name(info.param)); });
+
+// The peak memory of a running program, in kilobytes; 0 when unknown. Under
+// the faketime wrapper the program is the wrapper's child.
+long peak_kilobytes(pid_t pid) {
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                         "/children");
+  pid_t child = 0;
+  if (children >> child && child > 0) {
+    pid = child;
+  }
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) {
+      return std::atol(line.c_str() + 6);
+    }
+  }
+  return 0;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Numbers far out of range at the bank's amount prompts: each is refused,
+// or read as the digits that fit and held within 32 bits, never wrapped into
+// another amount; the two balances always add up to what they were.
+TEST_F(HostileInputTest, NumbersOutOfRangeAtTheBankAreRefusedOrHeldNeverWrapped) {
+  struct Case {
+    const char* key;  // 1 deposit (9 digits), 2 withdraw (10 digits)
+    const char* typed;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"1", "-5", "Get a life!"},
+      {"1", "9999999999", "You do not have enough credits."},
+      {"1", "-9999999999", "Get a life!"},
+      {"1", "4294967296", "You do not have enough credits."},
+      {"1", "-2147483648", "Get a life!"},
+      {"1", "abc", "You have deposited 0 credits into your account."},
+      {"1", "+7", "You have deposited 7 credits into your account."},
+      {"1", "  12xyz", "You have deposited 12 credits into your account."},
+      {"2", "99999999999", "You do not have enough credits."},
+      {"2", "4294967297", "You do not have enough credits."},
+      {"2", "-2147483649", "Get a life!"},
+      {"2", "", "You have withdrawn 0 credits from your account."},
+  };
+  PlayerRecord jane = session::jane_as_ace();
+  jane.credits_on_hand = 500;
+  jane.credits_in_bank = 300;
+  ASSERT_TRUE(game_.write_pilot(1, jane));
+  Session s;
+  ASSERT_TRUE(log_on(s));
+  ASSERT_TRUE(visit(s, "E", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(visit(s, "F", "Bank (D,W,1,2,T,L,?=menu)"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    s.type(c.key);
+    ASSERT_TRUE(s.expect("=> "));
+    s.type_line(c.typed);
+    ASSERT_TRUE(s.expect(c.said));
+    ASSERT_TRUE(s.expect("Bank (D,W,1,2,T,L,?=menu)"));
+    ASSERT_TRUE(s.expect(prompt()));
+  }
+  ASSERT_TRUE(visit(s, "L", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(visit(s, "R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"));
+  ASSERT_TRUE(sign_off(s));
+  const PlayerRecord after = *game_.read_pilot(1);
+  EXPECT_EQ(after.credits_on_hand, 500 - 19);
+  EXPECT_EQ(after.credits_in_bank, 300 + 19);
+}
+
+// A flood of keys that are no menu key at the camp's prompt, and a line far
+// longer than the room at the news: the prompt still answers, the entry
+// holds at most 75 characters, and the memory stays small.
+TEST_F(HostileInputTest, FloodsAtAPromptAndAtALineLeaveTheGameAnsweringInBoundedMemory) {
+  const std::string news = game_.read_file("today.dat");
+  Session s;
+  ASSERT_TRUE(log_on(s));
+  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
+  const std::string barracks = "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)";
+  ASSERT_TRUE(visit(s, "E", camp));
+  // Control bytes (no Enter, no escape: on the local console those are the
+  // sysop's keys), punctuation and bytes above 127, but no menu key.
+  std::string junk;
+  for (int i = 0; i < 200000; ++i) {
+    const unsigned char c = static_cast<unsigned char>((i * 37 + i / 251) & 0xFF);
+    const bool key = std::isalnum(c) || c == '\r' || c == '\n' || c == '?' || c == 0x1b;
+    junk.push_back(static_cast<char>(key ? '#' : c));
+  }
+  for (size_t at = 0; at < junk.size(); at += 4096) {
+    s.type(junk.substr(at, 4096));
+    s.settle(session::Milliseconds(1));
+  }
+  ASSERT_TRUE(visit(s, "R", barracks));
+  s.type("U");
+  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("=>"));
+  for (int i = 0; i < 50; ++i) {
+    s.type(std::string(2000, 'w'));
+    s.settle(session::Milliseconds(1));
+  }
+  s.type("\r");
+  ASSERT_TRUE(s.expect("=>"));
+  s.type_line("");
+  ASSERT_TRUE(s.expect(barracks));
+  ASSERT_TRUE(s.expect(prompt()));
+  if (!kSanitized) {
+    const long peak = peak_kilobytes(s.pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 64 * 1024) << "kilobytes at the peak";
+  }
+  ASSERT_TRUE(sign_off(s));
+  const std::string added = game_.read_file("today.dat").substr(news.size());
+  EXPECT_EQ(added, "\r\n\r\n^KAce ^Kleft this universal message:\r\n^P" + std::string(75, 'w'));
+}
+
+}  // namespace

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/drop_file_builders.h"
 #include "tests/game_fixtures.h"
+#include "tests/loopback_caller.h"
 
 namespace {
 
@@ -319,6 +321,130 @@ TEST_F(HostileInputTest, FloodsAtAPromptAndAtALineLeaveTheGameAnsweringInBounded
   ASSERT_TRUE(sign_off(s));
   const std::string added = game_.read_file("today.dat").substr(news.size());
   EXPECT_EQ(added, "\r\n\r\n^KAce ^Kleft this universal message:\r\n^P" + std::string(75, 'w'));
+}
+
+// The side game handed absurd values: a slot given as a ten-digit number is
+// never wrapped round into some pilot's slot, and time, speeds and ports
+// out of any range neither end the call at once nor run it forever.
+TEST_F(HostileInputTest, TheSideGameHandedAbsurdNumbersRefusesOrPlaysSanely) {
+  if (session::oddsnap_path().empty()) {
+    GTEST_SKIP() << "oddsnap is not part of this build";
+  }
+  struct Case {
+    std::vector<std::string> lines;  // the ten values
+    const char* shown;
+  };
+  const auto lines = [](std::string slot, std::string speed, std::string minutes,
+                        std::string port) {
+    return std::vector<std::string>{
+        slot, "Jane Pilot", "Ace", "Voidrake Local BBS", "Sysop", speed, "0", minutes, "0", port};
+  };
+  constexpr const char* kNoRecord =
+      "Your pilot's record cannot be read from PLAYERS.DAT.  Please try again later.";
+  const Case cases[] = {
+      {lines("-1", "0", "60", "0"), kNoRecord},
+      {lines("0", "0", "60", "0"), kNoRecord},
+      {lines("4294967297", "0", "60", "0"), kNoRecord},  // 2^32 + 1
+      {lines("99999999999999999999", "0", "60", "0"), kNoRecord},
+      {lines("1", "-99999999999", "99999999999", "0"), "(P,Q)=>"},
+      {lines("1", "0", "-5", "0"), "(P,Q)=>"},
+      {lines("1", "0", "60", "99999999999"), "(P,Q)=>"},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const std::string& line : c.lines) {
+      text += (text.empty() ? "" : "\r\n") + line;
+    }
+    SCOPED_TRACE(text);
+    ASSERT_TRUE(game_.write_file("dropfile.dat", text));
+    const std::string players = game_.read_file("players.dat");
+    Session s;
+    session::SessionOptions options;
+    options.faketime = session::kMonday;
+    ASSERT_TRUE(s.start(game_.path(), {session::oddsnap_path(), "door.cfg", "LOCAL"}, options));
+    ASSERT_TRUE(s.expect(c.shown));
+    if (std::string_view(c.shown) == "(P,Q)=>") {
+      s.type("Q");
+      EXPECT_EQ(s.wait_exit(), 0);
+    } else {
+      ASSERT_TRUE(s.expect("Zap a Key"));
+      s.type(" ");
+      EXPECT_EQ(s.wait_exit(), 1);
+    }
+    EXPECT_EQ(game_.read_file("players.dat"), players);
+  }
+}
+
+// A caller's telnet client sending garbage: stray and broken telnet
+// commands, a subnegotiation that runs on for 100 kB, escape sequences and
+// bytes of every value, between the keys of a visit. The door keeps
+// answering, in bounded memory, and nothing of it comes back to the line as
+// a control sequence of the caller's making.
+TEST_F(HostileInputTest, TelnetGarbageOnTheSocketLeavesTheCallGoingInBoundedMemory) {
+  session::LoopbackCaller line;
+  ASSERT_TRUE(line.open());
+  line.speak_telnet(true);
+  ASSERT_TRUE(game_.make_directory("node1"));
+  ASSERT_TRUE(game_.write_file("door.cfg", session::door_config("DOOR32", "node1")));
+  ASSERT_TRUE(game_.write_file("node1/DOOR32.SYS", session::door32_sys({.comm_type = 2,
+                                                                        .handle = line.door_side(),
+                                                                        .name = "Jane Pilot",
+                                                                        .minutes = 45,
+                                                                        .emulation = 1,
+                                                                        .node = 1})));
+  session::SessionOptions options;
+  options.faketime = session::kMonday;
+  Session s;
+  ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg"}, options));
+  line.handed_over();
+
+  std::string garbage = "\xFF\xFF\xFF\xFB\xFF\xFD\x18\xFF\xFA\x18";  // a broken and an open command
+  std::mt19937 random(11);
+  while (garbage.size() < 100000) {
+    const char c = static_cast<char>(random() & 0xFF);
+    garbage.push_back(c == '\xFF' ? '\xFE' : c);  // the subnegotiation stays open
+  }
+  garbage += "\xFF\xF0";                                      // and ends
+  garbage += "\xFF\xFB\x00\xFF\xFE\xFF\xFF\xFD\x01\xFF\xFC";  // more stray commands
+  std::string junk;  // no key a prompt takes, then escape sequences
+  for (int i = 0; i < 2000; ++i) {
+    junk += "\x1b[6n\x1b]0;x\x07\x1b[99999999999999999999A\x1b[?1049h\x9b\x01\x02";
+  }
+  const auto flood = [&]() {
+    for (const std::string& piece : {garbage, junk}) {
+      for (size_t at = 0; at < piece.size(); at += 4096) {
+        line.type(piece.substr(at, 4096));
+        line.settle(session::Milliseconds(1));
+      }
+    }
+  };
+
+  ASSERT_TRUE(line.expect("Zap a Key"));
+  flood();
+  line.type(" ");
+  ASSERT_TRUE(line.expect("Press A Key"));
+  line.type(" ");
+  ASSERT_TRUE(line.expect("You have been on today Ace."));
+  ASSERT_TRUE(line.expect("Zap a Key"));
+  line.type(" ");
+  ASSERT_TRUE(line.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(line.expect(prompt()));
+  flood();
+  if (!kSanitized) {
+    const long peak = peak_kilobytes(s.pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 64 * 1024) << "kilobytes at the peak";
+  }
+  line.type("Q");
+  ASSERT_TRUE(line.expect("Do you really want to quit? (y/n)=> "));
+  line.type("Y");
+  ASSERT_TRUE(line.expect("Returning to Starport BBS..."));
+  EXPECT_EQ(s.wait_exit(), 0);
+  // What went back to the caller: the game's own colours and screen
+  // clearing, never a report request, title or screen switch typed at it.
+  for (const char* sequence : {"\x1b[6n", "\x1b]0;", "\x1b[?1049h", "\x1b[99999"}) {
+    EXPECT_EQ(line.raw_output().find(sequence), std::string::npos) << sequence + 1;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -33,7 +34,9 @@ bool reach(Session& s, std::string_view target) {
       {"Zap a Key", " "}, {"Press A Key", " "},
       {"(y/n)=> ", "N"},
   };
-  for (int round = 0; round < 1500; ++round) {
+  const auto give_up =
+      std::chrono::steady_clock::now() + session::scaled_timeout(session::Milliseconds(30000));
+  while (std::chrono::steady_clock::now() < give_up) {
     const std::string unread = s.unread();
     const size_t at = unread.find(target);
     size_t first = std::string::npos;

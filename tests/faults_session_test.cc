@@ -24,7 +24,9 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/drop_file_builders.h"
 #include "tests/game_fixtures.h"
+#include "tests/loopback_caller.h"
 
 namespace {
 
@@ -491,6 +493,112 @@ TEST_F(KilledNodeTest, ALockHeldTooLongIsReportedAsBusyAndLosesNothing) {
   EXPECT_NE(game_.read_file("today.dat")
                 .find(on_disk("\n\n^KAce ^Kleft this universal message:\n^Pheld up")),
             std::string::npos);
+}
+
+// A caller who hangs up, at each kind of wait: the game ends by itself, the
+// pilot's record is whole and as last saved, and nothing typed halfway is
+// written. An external program that runs at the moment of the hang-up
+// finishes, and what it wrote into the record stays.
+TEST_F(KilledNodeTest, ALostCarrierAtEachKindOfWaitEndsTheGameAndLosesNothing) {
+  struct Case {
+    const char* wait;
+    std::vector<Step> steps;  // from the camp's prompt
+  };
+  // A heading and the prompt after it (the call has 45 minutes).
+  const auto menu = [](const std::string& heading) {
+    return heading + "\n[TL: 45] Pick one Ace =>";
+  };
+  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
+  const std::string barracks = menu("Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)");
+  const std::string news_question =
+      "Would you like to post a message in the Daily News Ace? (y/n)=> ";
+  const Case cases[] = {
+      {"menu key", {}},
+      {"yes or no", {{"R", barracks}, {"U", news_question}}},
+      {"number", {{"F", menu("Bank (D,W,1,2,T,L,?=menu)")}, {"1", "deposit?\n=> "}, {"12", "12"}}},
+      {"text line", {{"R", barracks}, {"U", news_question}, {"Y", "=>"}, {"half a li", "li"}}},
+      {"pager", {{"D", menu("News (Today,Yesterday,Abort)")}, {"T", "S=stop =>"}}},
+      {"external program",
+       {{"L", menu("Larry's Bar (G,J,H,L,?)")}, {"G", menu("Game Room (Q,?)")}, {"1", ""}}},
+  };
+  std::string long_news = game_.read_file("today.dat");
+  for (int i = 0; i < 60; ++i) {
+    long_news += "\r\n\r\n^KNews ^Jline " + std::to_string(i);
+  }
+  ASSERT_TRUE(game_.write_file("today.dat", long_news));
+  // A game that says it has started, waits for the test (a minute at most),
+  // then leaves the pilot 12345 credits on hand, as the side game rewrites
+  // the record it was handed.
+  ASSERT_TRUE(
+      game_.write_file("slow.sh",
+                       "touch started; i=0\n"
+                       "while [ ! -e go ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done\n"
+                       "printf '\\071\\060\\000\\000' | "
+                       "dd of=players.dat bs=1 seek=204 conv=notrunc 2>/dev/null\n"));
+  ASSERT_TRUE(game_.write_file("games.dat", "^KLucky ^PSeven\r\nsh slow.sh\r\n"));
+  ASSERT_TRUE(game_.make_directory("node1"));
+  ASSERT_TRUE(game_.write_file("door.cfg", session::door_config("DOOR32", "node1")));
+  const std::string news = game_.read_file("today.dat");
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wait);
+    game_.remove_file("started");
+    game_.remove_file("go");
+    const PlayerRecord before = *game_.read_pilot(1);
+    session::LoopbackCaller line;
+    ASSERT_TRUE(line.open());
+    line.speak_telnet(true);
+    ASSERT_TRUE(
+        game_.write_file("node1/DOOR32.SYS", session::door32_sys({.comm_type = 2,
+                                                                  .handle = line.door_side(),
+                                                                  .name = "Jane Pilot",
+                                                                  .minutes = 45,
+                                                                  .emulation = 1,
+                                                                  .node = 1})));
+    Session s;
+    ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg"}, preloaded_clock()));
+    line.handed_over();
+    ASSERT_TRUE(session::pass_title(line));
+    ASSERT_TRUE(line.expect("Zap a Key, Ace"));
+    line.type(" ");
+    ASSERT_TRUE(line.expect("Main Menu (E,P,T,I,Q,?)"));
+    ASSERT_TRUE(line.expect("Pick one Ace =>"));
+    line.type("E");
+    ASSERT_TRUE(line.expect(camp));
+    ASSERT_TRUE(line.expect("Pick one Ace =>"));
+    for (const Step& step : c.steps) {
+      line.type(step.keys);
+      ASSERT_TRUE(step.shown.empty() || line.expect(step.shown));
+    }
+    const bool external = std::string_view(c.wait) == "external program";
+    if (external) {
+      for (int i = 0; i < 600 && !game_.has_file("started"); ++i) {
+        line.settle(session::Milliseconds(50));
+      }
+      ASSERT_TRUE(game_.has_file("started"));
+    }
+    line.hang_up();
+    if (external) {
+      ASSERT_TRUE(game_.write_file("go", ""));
+    }
+    EXPECT_EQ(s.wait_exit(session::Milliseconds(30000)), 0);
+
+    PlayerRecord after = *game_.read_pilot(1);
+    after.on_line = before.on_line;  // a hang-up leaves the pilot marked as playing
+    if (external) {
+      EXPECT_EQ(after.credits_on_hand, 12345) << "the program's change was written over";
+      after.credits_on_hand = before.credits_on_hand;
+    }
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(game_.read_file("today.dat"), news);
+    EXPECT_EQ(game_.read_file("players.dat").size(), 3u * kPlayerRecordSize);
+    if (external) {
+      // Put the credits back for the next case.
+      PlayerRecord restored = *game_.read_pilot(1);
+      restored.credits_on_hand = before.credits_on_hand;
+      ASSERT_TRUE(game_.write_pilot(1, restored));
+    }
+  }
 }
 
 }  // namespace

@@ -71,6 +71,19 @@ std::string prompt() {
   return "Pick one Ace =>";
 }
 
+// After a flood the game is still taking its keys one prompt after another,
+// and a prompt throws away keys typed ahead of it: `key` again until `text`
+// comes.
+bool type_until_shown(session::Conversation& c, std::string_view key, std::string_view text) {
+  for (int i = 0; i < 120 && c.unread().find(text) == std::string::npos; ++i) {
+    c.type(key);
+    for (int j = 0; j < 20 && c.unread().find(text) == std::string::npos; ++j) {
+      c.settle(session::Milliseconds(50));
+    }
+  }
+  return c.expect(text);
+}
+
 // A menu key at a prompt, then the heading the place prints before its own
 // prompt.
 bool visit(Session& s, std::string_view key, std::string_view heading) {
@@ -302,7 +315,8 @@ TEST_F(HostileInputTest, FloodsAtAPromptAndAtALineLeaveTheGameAnsweringInBounded
     s.type(junk.substr(at, 4096));
     s.settle(session::Milliseconds(1));
   }
-  ASSERT_TRUE(visit(s, "R", barracks));
+  ASSERT_TRUE(type_until_shown(s, "R", barracks));
+  ASSERT_TRUE(s.expect(prompt()));
   s.type("U");
   ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
   s.type("Y");
@@ -438,8 +452,8 @@ TEST_F(HostileInputTest, TelnetGarbageOnTheSocketLeavesTheCallGoingInBoundedMemo
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 64 * 1024) << "kilobytes at the peak";
   }
-  line.type("Q");
-  ASSERT_TRUE(line.expect("Do you really want to quit? (y/n)=> "));
+  constexpr std::string_view kQuit = "Do you really want to quit? (y/n)=> ";
+  ASSERT_TRUE(type_until_shown(line, "Q", kQuit));
   line.type("Y");
   ASSERT_TRUE(line.expect("Returning to Starport BBS..."));
   EXPECT_EQ(s.wait_exit(), 0);

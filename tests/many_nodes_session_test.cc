@@ -3,8 +3,8 @@
 // keys, then every node is waited for, so all fifty work on the same files
 // at the same moment. All of them start on a new date together; each enlists,
 // deposits, transfers credits to a pilot who is not on line, posts news,
-// writes a letter and signs off. Afterwards every file is checked whole and
-// consistent.
+// writes a letter, plays a round of the side game and signs off. Afterwards every file is checked
+// whole and consistent.
 //
 // The test is bounded by its script, not by a time: each wait is generous
 // (a sanitizer build on a busy machine is slow), and no step depends on how
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "sidegame/odds_rules.h"
 #include "tests/game_fixtures.h"
 
 namespace {
@@ -54,6 +55,11 @@ SessionOptions frozen_monday() {
   options.environment = {"LD_PRELOAD=" + libfaketime_path(),
                          "FAKETIME=" + std::string(session::kMonday),
                          "ASAN_OPTIONS=" + asan_options};
+  // guess.bat finds oddsnap on PATH, as scripts/play provides it.
+  const std::string oddsnap = session::oddsnap_path();
+  const char* path = std::getenv("PATH");
+  options.environment.push_back("PATH=" + oddsnap.substr(0, oddsnap.rfind('/')) + ":" +
+                                (path != nullptr ? path : "/usr/bin:/bin"));
   return options;
 }
 
@@ -129,7 +135,25 @@ std::vector<Step> visit_of(int i) {
       {"Y", {"=>"}},
       {"letter from " + alias + "\r", {"=>"}},
       {"\r", {barracks, prompt}},
-      {"S", {"Do you really want to quit? (y/n)=> "}},
+      // To the Game Room, where the side game is played (below).
+      {"L", {camp, prompt}},
+      {"L", {"Larry's Bar (G,J,H,L,?)", prompt}},
+      {"G", {"(1) Oddsnap", "Game Room (Q,?)", prompt}},
+      {"1", {"(P,Q)=>"}},
+      {"P", {"How many credits would you like to wager(1-1000, 0 to quit)?"}},
+      {"10\r", {}},
+  };
+}
+
+// Back from the side game's "Play again?" to the end of the call.
+std::vector<Step> leaving(int i) {
+  const std::string alias = caller_alias(i);
+  const std::string prompt = "Pick one " + alias + " =>";
+  return {
+      {"N", {"Thanks " + alias + " for playing Oddsnap 1.0!", "Game Room (Q,?)", prompt}},
+      {"Q", {"Larry's Bar (G,J,H,L,?)", prompt}},
+      {"L", {"Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)", prompt}},
+      {"Q", {"Do you really want to quit? (y/n)=> "}},
       {"Y", {"Thanks " + alias + " for playing Voidrake 1.0!"}},
   };
 }
@@ -159,6 +183,9 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
   if (libfaketime_path().empty()) {
     GTEST_SKIP() << "needs libfaketime (scripts/deps installs it)";
   }
+  if (session::oddsnap_path().empty()) {
+    GTEST_SKIP() << "oddsnap is not part of this build";
+  }
   // Ten pilots who stay off line, with nothing in the bank; the day before
   // was the last maintained, so every node starts on a new date.
   std::vector<PlayerRecord> recipients;
@@ -181,6 +208,7 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
   config.interest_rate = 100;
   ASSERT_TRUE(game.write_config(config));
   const std::string news_before = game.read_file("today.dat");
+  const int32_t jackpot_before = session::le32(game.read_file("oddcfg.dat"), 260);
 
   std::vector<std::unique_ptr<Session>> nodes;
   std::vector<std::vector<Step>> visits;
@@ -193,17 +221,77 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
   for (int i = 0; i < kCallers; ++i) {
     ASSERT_TRUE(nodes[i]->expect("Please enter your name: ", kPatience)) << caller_name(i);
   }
-  for (size_t step = 0; step < visits[0].size(); ++step) {
-    for (int i = 0; i < kCallers; ++i) {
-      nodes[i]->type(visits[i][step].keys);
-    }
-    for (int i = 0; i < kCallers; ++i) {
-      for (const std::string& text : visits[i][step].shown) {
-        ASSERT_TRUE(nodes[i]->expect(text, kPatience))
-            << caller_name(i) << " at step " << step << " (" << visits[i][step].keys << ")";
+  const auto run = [&](const std::vector<std::vector<Step>>& script) {
+    for (size_t step = 0; step < script[0].size(); ++step) {
+      for (int i = 0; i < kCallers; ++i) {
+        nodes[i]->type(script[i][step].keys);
+      }
+      for (int i = 0; i < kCallers; ++i) {
+        for (const std::string& text : script[i][step].shown) {
+          if (!nodes[i]->expect(text, kPatience)) {
+            ADD_FAILURE() << caller_name(i) << " at step " << step << " (" << script[i][step].keys
+                          << ")";
+            return false;
+          }
+        }
       }
     }
+    return true;
+  };
+  ASSERT_TRUE(run(visits));
+
+  // The side game, all fifty at once. Started in the same frozen second,
+  // every machine thinks of the same number, so one search serves all: each
+  // guess is typed on every node, and every node must answer as the first.
+  int low = kLowestNumber;
+  int high = kHighestNumber;
+  int guesses = 0;
+  for (bool found = false; !found;) {
+    ASSERT_LE(low, high) << "the answers contradict each other";
+    const int middle = (low + high) / 2;
+    for (int i = 0; i < kCallers; ++i) {
+      ASSERT_TRUE(nodes[i]->expect("Enter a number from 1-100.", kPatience)) << caller_name(i);
+      nodes[i]->type(std::to_string(middle) + "\r");
+    }
+    ++guesses;
+    std::string answer;
+    for (int i = 0; i < kCallers; ++i) {
+      Session& node = *nodes[i];
+      for (int wait = 0; wait < 2400 && answer.empty(); ++wait) {
+        for (const char* text : {"Too high!", "Too low!", "You got it in "}) {
+          if (node.unread().find(text) != std::string::npos) {
+            answer = text;
+          }
+        }
+        if (answer.empty()) {
+          node.settle(session::Milliseconds(50));
+        }
+      }
+      ASSERT_FALSE(answer.empty()) << caller_name(i) << " gives no answer";
+      ASSERT_TRUE(node.expect(answer, kPatience)) << caller_name(i) << " answers otherwise";
+    }
+    if (answer == "Too high!") {
+      high = middle - 1;
+    } else if (answer == "Too low!") {
+      low = middle + 1;
+    } else {
+      found = true;
+    }
   }
+  ASSERT_GE(guesses, 2) << "a jackpot on the first guess: this test's sums do not allow for it";
+  // 2 to 5 guesses pay 4:1 down to 1:1 of the wager of 10, more pay nothing.
+  const int32_t won = guesses <= 5 ? 10 * (6 - guesses) : 0;
+  for (int i = 0; i < kCallers; ++i) {
+    if (won > 0) {
+      ASSERT_TRUE(nodes[i]->expect("You won " + std::to_string(won) + " credits!", kPatience));
+    }
+    ASSERT_TRUE(nodes[i]->expect("Play again? (y/n)", kPatience)) << caller_name(i);
+  }
+  std::vector<std::vector<Step>> endings;
+  for (int i = 0; i < kCallers; ++i) {
+    endings.push_back(leaving(i));
+  }
+  ASSERT_TRUE(run(endings));
   for (int i = 0; i < kCallers; ++i) {
     EXPECT_EQ(nodes[i]->wait_exit(kPatience), 0) << caller_name(i);
   }
@@ -235,7 +323,7 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
     ASSERT_EQ(pilot_of.count(caller_alias(i)), 1u);
     const PlayerRecord& p = pilot_of[caller_alias(i)];
     EXPECT_EQ(p.bbs_name, caller_name(i));
-    EXPECT_EQ(p.credits_on_hand, 400);
+    EXPECT_EQ(p.credits_on_hand, 400 - 10 + won);
     EXPECT_EQ(p.credits_in_bank, 95);
     credits += p.credits_on_hand + p.credits_in_bank;
   }
@@ -247,7 +335,9 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
     EXPECT_EQ(p.credits_in_bank, 5 * (kCallers / kRecipients));
     credits += p.credits_on_hand + p.credits_in_bank;
   }
-  EXPECT_EQ(credits, int64_t{kCallers} * 500) << "credits made or lost";
+  EXPECT_EQ(credits, int64_t{kCallers} * (500 - 10 + won)) << "credits made or lost";
+  // Every stake is in the jackpot.
+  EXPECT_EQ(session::le32(game.read_file("oddcfg.dat"), 260), jackpot_before + kCallers * 10);
 
   // Every letter and every notice is waiting, whole, once.
   for (int r = 0; r < kRecipients; ++r) {

@@ -14,8 +14,8 @@ namespace {
 // writing would undo that, so nothing is written at all.
 [[noreturn]] void end_visit_without_slot() {
   print_coded(
-      "\n\n^EYour pilot is no longer in its place on the pilot roster: the game was reset, or "
-      "the\nSYSOP moved or deleted it. Nothing was saved.");
+      "\n\n^EYour pilot is no longer in its place on the pilot roster: the game was reset,\n"
+      "or the SYSOP moved or deleted it. Nothing was saved.");
   zap_key();
   visit.current_slot = 0;
   end_visit();

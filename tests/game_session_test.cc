@@ -676,9 +676,15 @@ TEST_F(GameSessionTest, ResetWhilePlayingEndsTheVisitAndWritesNothing) {
   ASSERT_TRUE(game.write_file("players.dat", reset_roster));
   s.type("?");
   ASSERT_TRUE(
-      s.expect("Your pilot is no longer in its place on the pilot roster: the game was reset, or "
-               "the\nSYSOP moved or deleted it. Nothing was saved."));
+      s.expect("Your pilot is no longer in its place on the pilot roster: the game was reset,\n"
+               "or the SYSOP moved or deleted it. Nothing was saved."));
   ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  // Each sentence part on a row of its own: the first fills no more than the
+  // 80 columns, so nothing wraps on the caller's screen.
+  const std::string shown = s.screen().text();
+  EXPECT_THAT(shown, HasSubstr("\nYour pilot is no longer in its place on the pilot roster: the "
+                               "game was reset,\nor the SYSOP moved or deleted it. Nothing was "
+                               "saved.\n"));
   s.type(" ");
   ASSERT_TRUE(s.expect(kShippedFarewell));
   EXPECT_EQ(s.wait_exit(), 0);

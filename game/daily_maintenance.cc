@@ -122,8 +122,8 @@ bool maintenance_under_way() {
 void say_progress_not_recorded(RecordStatus status) {
   report_file_trouble(status, kMaintenanceLockFile);
   print_coded(
-      "^EThe day's maintenance could not write down how far it got, so it stops here; the next "
-      "start\ncompletes it.\n");
+      "^EThe day's maintenance could not write down how far it got, so it stops here;\nthe next "
+      "start completes it.\n");
 }
 
 // Ages counted `slot`, which held `before`, at most once: the aged record
@@ -179,7 +179,7 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
       if (status != RecordStatus::ok) {
         report_file_trouble(status, kConfigFile);
         print_coded(
-            "^EThe day's maintenance could not record its date, so no pilot was aged. Please "
+            "^EThe day's maintenance could not record its date, so no pilot was aged.\nPlease "
             "tell your SYSOP.\n");
         write_journal(lock, MaintenanceJournal{});
         return false;
@@ -312,7 +312,7 @@ void daily_maintenance() {
       if (status != RecordStatus::ok) {
         report_file_trouble(status, kMaintenanceLockFile);
         print_coded(
-            "^EThe day's maintenance could not record its date, so no pilot was aged. Please "
+            "^EThe day's maintenance could not record its date, so no pilot was aged.\nPlease "
             "tell your SYSOP.\n");
         return;
       }

@@ -30,7 +30,8 @@ void report_file_trouble(RecordStatus status, const std::string& file_name) {
       return;
     case RecordStatus::denied:
       print_coded_format(
-          "\n^EThe file ^P%s ^Emay not be opened (no permission, or a read-only disk). Please tell "
+          "\n^EThe file ^P%s ^Emay not be opened (no permission, or a read-only disk).\nPlease "
+          "tell "
           "your SYSOP.\n",
           file_name.c_str());
       return;
@@ -44,7 +45,8 @@ void report_file_trouble(RecordStatus status, const std::string& file_name) {
       return;
     case RecordStatus::damaged:
       print_coded_format(
-          "\n^EThe file ^P%s ^Eis damaged (it counts fewer pilots than it holds). Please tell your "
+          "\n^EThe file ^P%s ^Eis damaged (it counts fewer pilots than it holds).\nPlease tell "
+          "your "
           "SYSOP.\n",
           file_name.c_str());
       return;

@@ -370,7 +370,7 @@ void enter_roster() {
     // still look free to the next caller, who would take it over.
     door_clear_screen();
     print_coded(
-        "^ESorry, but ^P*****^E marks a free slot on the pilot roster and can not be a pilot's "
+        "^ESorry, but ^P*****^E marks a free slot on the pilot roster and can not be a\npilot's "
         "name.");
     zap_key();
     end_without_pilot();

@@ -32,14 +32,14 @@ const char* start_trouble_text(OddsStartTrouble trouble) {
     case OddsStartTrouble::hand_over_short:
       return "^EDROPFILE.DAT is incomplete.  Please tell your sysop.";
     case OddsStartTrouble::config_missing:
-      return "^EODDCFG.DAT is missing; the sysop must create it with oddsetup.  Please tell your "
+      return "^EODDCFG.DAT is missing; the sysop must create it with oddsetup.\nPlease tell your "
              "sysop.";
     case OddsStartTrouble::config_unreadable:
       return "^EODDCFG.DAT cannot be read just now.  Please try again later.";
     case OddsStartTrouble::record_unreadable:
       return "^EYour pilot's record cannot be read from PLAYERS.DAT.  Please try again later.";
     case OddsStartTrouble::not_this_pilot:
-      return "^EThe pilot in DROPFILE.DAT is not the one in PLAYERS.DAT.  Please tell your sysop.";
+      return "^EThe pilot in DROPFILE.DAT is not the one in PLAYERS.DAT.\nPlease tell your sysop.";
     case OddsStartTrouble::none:
       break;
   }
@@ -97,9 +97,9 @@ int main(int argc, char** argv) {
   if (const RecordStatus saved = save_credits(visit, end.credits); saved != RecordStatus::ok) {
     print_odds(saved == RecordStatus::busy
                    ? "\n\n^EYour credits could not be saved: PLAYERS.DAT is in use by another "
-                     "node.  This visit's winnings and losses are lost."
+                     "node.\nThis visit's winnings and losses are lost."
                    : "\n\n^EYour credits could not be saved to PLAYERS.DAT.  This visit's "
-                     "winnings and losses are lost.  Please tell your sysop.");
+                     "winnings and losses are lost.\nPlease tell your sysop.");
     print_odds("\n\n^PZap a Key, ^K@d");
     door_getch();
   }

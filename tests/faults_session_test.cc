@@ -288,7 +288,7 @@ TEST_P(NoRoomTest, TheDaysMaintenanceThatCannotWriteSaysSoAndAgesNobody) {
   s.type(" ");
   ASSERT_TRUE(s.expect("The file maint.lck could not be read or written. Please tell your SYSOP."));
   ASSERT_TRUE(s.expect(
-      "The day's maintenance could not record its date, so no pilot was aged. Please tell your "
+      "The day's maintenance could not record its date, so no pilot was aged.\nPlease tell your "
       "SYSOP."));
   ASSERT_TRUE(s.expect("This game has been running for 0 days."));
   const auto after = game.game().snapshot();

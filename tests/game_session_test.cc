@@ -291,7 +291,7 @@ TEST_F(GameSessionTest, CallerNamedLikeAFreeSlotIsTurnedAway) {
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "*****"));
   ASSERT_TRUE(
-      s.expect("Sorry, but ***** marks a free slot on the pilot roster and can not be a pilot's "
+      s.expect("Sorry, but ***** marks a free slot on the pilot roster and can not be a\npilot's "
                "name."));
   ASSERT_TRUE(s.expect("Zap a Key, "));
   s.type(" ");
@@ -741,7 +741,7 @@ TEST_F(GameSessionTest, PilotBeyondTheHeadersCountRefusesTheStart) {
   ASSERT_TRUE(s.expect("Zap a Key"));  // the title picture
   s.type(" ");
   ASSERT_TRUE(
-      s.expect("The file players.dat is damaged (it counts fewer pilots than it holds). Please "
+      s.expect("The file players.dat is damaged (it counts fewer pilots than it holds).\nPlease "
                "tell your SYSOP."));
   ASSERT_TRUE(s.expect("Zap a Key"));
   s.type(" ");

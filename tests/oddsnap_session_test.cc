@@ -370,9 +370,11 @@ TEST_F(OddsnapTest, StartUpTroubleEndsWithAMessageAndWritesNothing) {
   const Case cases[] = {
       {"no dropfile.dat", "DROPFILE.DAT is missing.  Please tell your sysop."},
       {"nine lines", "DROPFILE.DAT is incomplete.  Please tell your sysop."},
-      {"no oddcfg.dat", "ODDCFG.DAT is missing"},
+      {"no oddcfg.dat",
+       "ODDCFG.DAT is missing; the sysop must create it with oddsetup.\nPlease tell your sysop."},
       {"short oddcfg.dat", "ODDCFG.DAT cannot be read just now."},
-      {"another pilot", "The pilot in DROPFILE.DAT is not the one in PLAYERS.DAT."},
+      {"another pilot",
+       "The pilot in DROPFILE.DAT is not the one in PLAYERS.DAT.\nPlease tell your sysop."},
   };
   const std::string config = game_.read_file("oddcfg.dat");
   for (const Case& c : cases) {

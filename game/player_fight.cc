@@ -121,13 +121,20 @@ Outcome fight(Duel& duel) {
 // on disk now, under one lock, so nothing another node wrote into that record
 // since the search (a transfer into his bank) is lost. His shields there are
 // still those he had before the fight. The caller's side changes only when
-// the other side was written.
-RecordStatus settle(const Duel& duel, Outcome outcome, Spoils& spoils) {
+// the other side was written. A pilot who logged on during the fight is
+// left alone, as his node writes the record it read at log-on over anything
+// put into it now: `came_on_line` tells the fight it did not count.
+RecordStatus settle(const Duel& duel, Outcome outcome, Spoils& spoils, bool& came_on_line) {
   PlayerRecord me = visit.current_pilot;
   bool moved = false;
+  came_on_line = false;
   const RecordStatus status = update_pilot(duel.slot, [&](PlayerRecord& opponent) {
     if (opponent.bbs_name != duel.opponent.bbs_name) {
       return false;  // the slot changed hands during the fight: nobody to settle with
+    }
+    if (opponent.on_line) {
+      came_on_line = true;
+      return false;
     }
     if (outcome == Outcome::challenger_destroyed) {
       spoils = beat(opponent, me);
@@ -161,8 +168,16 @@ void player_fight(Duel& duel) {
   Spoils spoils;
   RecordStatus status = RecordStatus::ok;
   if (outcome != Outcome::hyper_jump) {
-    status = settle(duel, outcome, spoils);
+    bool came_on_line = false;
+    status = settle(duel, outcome, spoils, came_on_line);
     report_file_trouble(status, kPlayersFile);
+    if (came_on_line) {
+      me.shields_left = shields_before;
+      print_opponent(duel,
+                     "\n\n^E@f ^Ecame on line before the fight was over, so it does not count.");
+      zap_key();
+      return;
+    }
   }
   visit.other_pilot = duel.opponent;
   switch (outcome) {

@@ -480,6 +480,53 @@ TEST_F(BetweenPilotsTest, ALostChallengeGivesTheOpponentATenthOfTheExperienceAnd
   EXPECT_EQ(game_.read_file("today.dat"), news + on_disk("\n\n^KAce ^Jwas beaten by ^MBolt."));
 }
 
+// Bolt logs on at another node while Ace fights him: that node will write
+// the record it read at log-on, so spoils put into his record now would be
+// lost with it (and Ace's credits with them). The fight does not count.
+TEST_F(BetweenPilotsTest, AnOpponentWhoLogsOnDuringTheFightIsLeftAloneAndNothingMoves) {
+  PlayerRecord ace = sure_shot(pilot("Jane Pilot", "Ace"), 5, 5);
+  ace.shields_max = 9;
+  ace.credits_on_hand = 800;
+  PlayerRecord bolt = sure_shot(pilot("Bob Flyer", "Bolt"), 100, 50);
+  ASSERT_TRUE(game_.write_pilot(1, ace));
+  ASSERT_TRUE(game_.write_pilot(2, bolt));
+  const std::string news = game_.read_file("today.dat");
+
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(challenge(s, "bo", "Bolt"));
+  ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("(H)yper Jump Away"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  PlayerRecord bolt_on_line = bolt;
+  bolt_on_line.on_line = true;
+  ASSERT_TRUE(game_.write_pilot(2, bolt_on_line));
+  s.type("A");
+  ASSERT_TRUE(
+      s.expect("Bolt came on line before the fight was over, so it does not count.\n\nZap a Key, "
+               "Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("L");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(quit_at_camp(s, "Ace"));
+
+  const auto after = game_.read_pilot(1);
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->credits_on_hand, 800);
+  EXPECT_EQ(after->experience, ace.experience);
+  EXPECT_EQ(after->status, ace.status);
+  EXPECT_EQ(after->losses, 0);
+  EXPECT_EQ(after->shields_left, 5);  // put back
+  EXPECT_EQ(after->player_fights_left, ace.player_fights_left - 1);
+  EXPECT_EQ(game_.read_pilot(2), bolt_on_line);
+  EXPECT_FALSE(game_.has_file("mail.2"));
+  EXPECT_EQ(game_.read_file("today.dat"), news);
+}
+
 TEST_F(BetweenPilotsTest, AWonChallengeWithATorpedoAndABrag) {
   PlayerRecord ace = sure_shot(pilot("Jane Pilot", "Ace"), 100, 30);
   PlayerRecord bolt = sure_shot(pilot("Bob Flyer", "Bolt"), 5, 300);

@@ -28,10 +28,16 @@ using session::Session;
 // Waits until `target` shows, answering on the way every pause and question
 // a damaged file may bring up: pagers are stopped, keys zapped, questions
 // answered No. False when the target does not come (or the program ends).
+// One key per pause: the game's pager asks "Press A Key Ace. S=stop =>",
+// which holds the title's "Press A Key" too; answered twice, the second key
+// would go to whichever wait comes next, a menu's prompt among them, as the
+// timing falls. Of two answers found at one place the first listed wins.
 bool reach(Session& s, std::string_view target) {
   static const std::vector<std::pair<std::string, std::string>> answers = {
-      {"S=stop =>", "S"}, {"<S>top, <N>onstop or <ENTER> for more? ", "S"},
-      {"Zap a Key", " "}, {"Press A Key", " "},
+      {"Press A Key Ace. S=stop =>", "S"},
+      {"<S>top, <N>onstop or <ENTER> for more? ", "S"},
+      {"Zap a Key", " "},
+      {"Press A Key", " "},
       {"(y/n)=> ", "N"},
   };
   const auto give_up =

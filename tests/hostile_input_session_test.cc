@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -467,6 +468,65 @@ TEST_F(HostileInputTest, TelnetGarbageOnTheSocketLeavesTheCallGoingInBoundedMemo
   // clearing, never a report request, title or screen switch typed at it.
   for (const char* sequence : {"\x1b[6n", "\x1b]0;", "\x1b[?1049h", "\x1b[99999"}) {
     EXPECT_EQ(line.raw_output().find(sequence), std::string::npos) << sequence + 1;
+  }
+}
+
+// The sysop's editors on damaged files: each starts, says what it can or
+// shows its menu, walks through its pages when asked, and ends when told,
+// never by a signal, and never writes a file nobody told it to save.
+TEST_F(HostileInputTest, TheEditorsOnDamagedFilesStartAndEndWithoutWriting) {
+  struct Case {
+    std::string program;
+    std::string file;
+    Damage damage;
+    std::string pages;  // menu keys tried one after another
+  };
+  const std::vector<Case> cases = {
+      {session::vredit_path(), "vrcfg.dat", Damage::cut_short, "CPEWS"},
+      {session::vredit_path(), "vrcfg.dat", Damage::binary, "CPEWS"},
+      {session::vredit_path(), "players.dat", Damage::binary, "CPEWS"},
+      {session::vredit_path(), "players.dat", Damage::cut_short, "CPEWS"},
+      {session::vredit_path(), "enemies.dat", Damage::cut_short, "CPEWS"},
+      {session::vredit_path(), "weapons.dat", Damage::binary, "CPEWS"},
+      {session::vredit_path(), "shields.dat", Damage::long_line, "CPEWS"},
+      {session::oddsetup_path(), "oddcfg.dat", Damage::cut_short, "C"},
+      {session::oddsetup_path(), "oddcfg.dat", Damage::binary, "C"},
+      {session::oddsetup_path(), "games.dat", Damage::binary, "C"},
+      {session::oddsetup_path(), "games.dat", Damage::long_line, "C"},
+  };
+  for (const Case& c : cases) {
+    if (c.program.empty()) {
+      continue;  // a program not written yet
+    }
+    SCOPED_TRACE(c.program.substr(c.program.rfind('/') + 1) + " with " + c.file + " " +
+                 damage_name(c.damage));
+    GameDirectory game;
+    ASSERT_TRUE(session::make_game(game, {session::jane_as_ace()}));
+    ASSERT_TRUE(game.write_file(c.file, damaged(c.damage, game.read_file(c.file))));
+    const auto before = game.snapshot();
+    Session s;
+    ASSERT_TRUE(s.start(game.path(), {c.program}));
+    // Each page key, then the keys that leave an entry, a pause and the page
+    // without saving: Enter, Escape, a blank, Q. (Never G: that is the reset.)
+    const std::string leave_keys[] = {"\r", "\x1b", " ", "Q", "N"};
+    for (char page : c.pages) {
+      s.settle(session::Milliseconds(100));
+      s.type(std::string(1, page));
+      for (int i = 0; i < 4; ++i) {
+        s.settle(session::Milliseconds(100));
+        s.type(leave_keys[i]);
+      }
+    }
+    for (int i = 0; i < 60 && s.running(); ++i) {
+      s.type(leave_keys[i % 5]);
+      s.settle(session::Milliseconds(100));
+    }
+    const std::optional<int> code = s.wait_exit();
+    ASSERT_TRUE(code.has_value());
+    EXPECT_TRUE(*code == 0 || *code == 1) << *code;
+    for (const auto& [name, bytes] : game.snapshot()) {
+      EXPECT_TRUE(before.count(name) == 1 && before.at(name) == bytes) << name << " changed";
+    }
   }
 }
 

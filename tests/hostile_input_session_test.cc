@@ -30,15 +30,14 @@ using session::Session;
 // a damaged file may bring up: pagers are stopped, keys zapped, questions
 // answered No. False when the target does not come (or the program ends).
 // One key per pause: the game's pager asks "Press A Key Ace. S=stop =>",
-// which holds the title's "Press A Key" too; answered twice, the second key
-// would go to whichever wait comes next, a menu's prompt among them, as the
-// timing falls. Of two answers found at one place the first listed wins.
+// which holds the title's "Press A Key" too, and may arrive in two reads of
+// the terminal; so the title's pause is not answered here (log_on passes it)
+// and the pager is known by its end alone.
 bool reach(Session& s, std::string_view target) {
   static const std::vector<std::pair<std::string, std::string>> answers = {
-      {"Press A Key Ace. S=stop =>", "S"},
+      {". S=stop =>", "S"},
       {"<S>top, <N>onstop or <ENTER> for more? ", "S"},
       {"Zap a Key", " "},
-      {"Press A Key", " "},
       {"(y/n)=> ", "N"},
   };
   const auto give_up =
@@ -159,7 +158,7 @@ class HostileInputTest : public ::testing::Test {
       return false;
     }
     s.type_line("Jane Pilot");
-    return reach(s, "Main Menu (E,P,T,I,Q,?)") && s.expect(prompt());
+    return session::pass_title(s) && reach(s, "Main Menu (E,P,T,I,Q,?)") && s.expect(prompt());
   }
   // From a menu prompt of the barracks: sign off.
   bool sign_off(Session& s) {

@@ -34,9 +34,18 @@ OddsStartTrouble load_odds_visit(const std::string& hand_over_file, OddsVisit& v
   }
   visit.jackpot_at_start = config.jackpot;
 
-  // Slot 0 is the roster's header, never a pilot to pay.
+  // Slot 0 is the roster's header, never a pilot to pay. A slot no roster has,
+  // or one past the end of players.dat, names nobody, and no later try mends
+  // that: the sysop is told, as for a slot that holds another pilot.
   const int slot = visit.hand_over.record_number;
-  if (slot < 1 || slot > kMaxPilots || read_pilot(slot, visit.pilot) != RecordStatus::ok) {
+  if (slot < 1 || slot > kMaxPilots) {
+    return OddsStartTrouble::not_this_pilot;
+  }
+  const RecordStatus read = read_pilot(slot, visit.pilot);
+  if (read == RecordStatus::short_file) {
+    return OddsStartTrouble::not_this_pilot;
+  }
+  if (read != RecordStatus::ok) {
     return OddsStartTrouble::record_unreadable;
   }
   if (visit.pilot.bbs_name != visit.hand_over.pilot_name) {

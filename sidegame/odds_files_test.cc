@@ -66,10 +66,9 @@ TEST(OddsFiles, StartUpTroubles) {
       {"no oddcfg.dat", hand_over_for(2, "Jane Pilot"), 0, OddsStartTrouble::config_missing},
       {"short oddcfg.dat", hand_over_for(2, "Jane Pilot"), 263,
        OddsStartTrouble::config_unreadable},
-      {"the header", hand_over_for(0, "Jane Pilot"), 264, OddsStartTrouble::record_unreadable},
-      {"beyond the roster", hand_over_for(4, "Jane Pilot"), 264,
-       OddsStartTrouble::record_unreadable},
-      {"beyond 200", hand_over_for(201, "Jane Pilot"), 264, OddsStartTrouble::record_unreadable},
+      {"the header", hand_over_for(0, "Jane Pilot"), 264, OddsStartTrouble::not_this_pilot},
+      {"beyond the roster", hand_over_for(4, "Jane Pilot"), 264, OddsStartTrouble::not_this_pilot},
+      {"beyond 200", hand_over_for(201, "Jane Pilot"), 264, OddsStartTrouble::not_this_pilot},
       {"another pilot", hand_over_for(3, "Jane Pilot"), 264, OddsStartTrouble::not_this_pilot},
       {"all there", hand_over_for(2, "Jane Pilot"), 264, OddsStartTrouble::none},
   };

@@ -375,6 +375,11 @@ TEST_F(OddsnapTest, StartUpTroubleEndsWithAMessageAndWritesNothing) {
       {"short oddcfg.dat", "ODDCFG.DAT cannot be read just now."},
       {"another pilot",
        "The pilot in DROPFILE.DAT is not the one in PLAYERS.DAT.\nPlease tell your sysop."},
+      // No roster has such a slot: trying again later would not help.
+      {"slot 0",
+       "The pilot in DROPFILE.DAT is not the one in PLAYERS.DAT.\nPlease tell your sysop."},
+      {"slot 201",
+       "The pilot in DROPFILE.DAT is not the one in PLAYERS.DAT.\nPlease tell your sysop."},
   };
   const std::string config = game_.read_file("oddcfg.dat");
   for (const Case& c : cases) {
@@ -392,6 +397,10 @@ TEST_F(OddsnapTest, StartUpTroubleEndsWithAMessageAndWritesNothing) {
       game_.remove_file("oddcfg.dat");
     } else if (what == "short oddcfg.dat") {
       game_.write_file("oddcfg.dat", config.substr(0, 263));
+    } else if (what == "slot 0") {
+      game_.write_file("dropfile.dat", hand_over(0, "Jane Pilot", "^KAce"));
+    } else if (what == "slot 201") {
+      game_.write_file("dropfile.dat", hand_over(201, "Jane Pilot", "^KAce"));
     } else {
       game_.write_file("dropfile.dat", hand_over(1, "Jim Pilot", "^KAce"));
     }

@@ -362,8 +362,9 @@ TEST_F(HostileInputTest, TheSideGameHandedAbsurdNumbersRefusesOrPlaysSanely) {
     return std::vector<std::string>{
         slot, "Jane Pilot", "Ace", "Voidrake Local BBS", "Sysop", speed, "0", minutes, "0", port};
   };
+  // No roster has such a slot: a matter for the sysop, not one to try again.
   constexpr const char* kNoRecord =
-      "Your pilot's record cannot be read from PLAYERS.DAT.  Please try again later.";
+      "The pilot in DROPFILE.DAT is not the one in PLAYERS.DAT.\nPlease tell your sysop.";
   const Case cases[] = {
       {lines("-1", "0", "60", "0"), kNoRecord},
       {lines("0", "0", "60", "0"), kNoRecord},

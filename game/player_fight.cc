@@ -173,8 +173,7 @@ void player_fight(Duel& duel) {
     report_file_trouble(status, kPlayersFile);
     if (came_on_line) {
       me.shields_left = shields_before;
-      print_opponent(duel,
-                     "\n\n^E@f ^Ecame on line before the fight was over, so it does not count.");
+      print_opponent(duel, "\n\n^E@f ^Ecame on line during the fight: it does not count.");
       zap_key();
       return;
     }

@@ -506,7 +506,7 @@ TEST_F(BetweenPilotsTest, AnOpponentWhoLogsOnDuringTheFightIsLeftAloneAndNothing
   ASSERT_TRUE(game_.write_pilot(2, bolt_on_line));
   s.type("A");
   ASSERT_TRUE(
-      s.expect("Bolt came on line before the fight was over, so it does not count.\n\nZap a Key, "
+      s.expect("Bolt came on line during the fight: it does not count.\n\nZap a Key, "
                "Ace"));
   s.type(" ");
   ASSERT_TRUE(s.expect(prompt("Ace")));

@@ -73,6 +73,21 @@ TEST(MailBlocks, ReadingRulesOfATextFile) {
             (std::vector<std::string>{std::string(79, 'x'), std::string(6, 'x') + "\n", "last"}));
 }
 
+TEST(MailBlocks, ASenderBeyond32BitsIsHeldNeverWrappedIntoASlot) {
+  // 2^32 + 1 read modulo 2^32 would be slot 1, whom a reply would then reach.
+  struct Case {
+    const char* line;
+    int sender;
+  };
+  for (const Case& c : {Case{"4294967297", 2147483647}, Case{"-4294967295", -2147483648},
+                        Case{"99999999999999999999", 2147483647}, Case{" +12x", 12}}) {
+    const std::vector<MailBlock> blocks =
+        parse_mail(on_disk("*BEGIN\n" + std::string(c.line) + "\nhello\n*END\n"));
+    ASSERT_EQ(blocks.size(), 1u) << c.line;
+    EXPECT_EQ(blocks[0].sender, c.sender) << c.line;
+  }
+}
+
 TEST(MailQuote, QuotesShownLinesButNeverAQuoteOrTheHeader) {
   MailBlock message;
   message.sender = 2;

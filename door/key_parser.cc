@@ -1,13 +1,29 @@
 #include "door/key_parser.h"
 
-#include <cstdlib>
-
 #include "door/key_codes.h"
 
 namespace {
 
 constexpr uint8_t kEscape = 27;
 constexpr size_t kMaxParameters = 16;
+
+// The number before a "~" (and before a ";" and its modifier): the key's
+// code, which has at most two digits; longer numbers name no key, rather
+// than being read modulo 2^32 into one.
+int tilde_number(const std::string& parameters) {
+  int number = 0;
+  int digits = 0;
+  for (char c : parameters) {
+    if (c == ';') {
+      break;
+    }
+    if (c < '0' || c > '9' || ++digits > 3) {
+      return 0;
+    }
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
 
 int tilde_key(int number) {
   switch (number) {
@@ -93,7 +109,7 @@ int ss3_key(uint8_t final_byte) {
 void KeyParser::finish_csi(uint8_t final_byte, std::vector<int>& keys) {
   int key = 0;
   if (final_byte == '~') {
-    key = tilde_key(std::atoi(parameters_.c_str()));
+    key = tilde_key(tilde_number(parameters_));
   } else {
     key = cursor_key(final_byte);
   }

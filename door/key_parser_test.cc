@@ -41,8 +41,12 @@ TEST(KeyParser, SequencesBecomeKeyCodes) {
       {"\033[[A", {door_key_f1}},    // Linux console
       {"\033OP", {door_key_f1}},
       {"a\033[5~b", {'a', door_key_page_up, 'b'}},
-      {"\033[99~x", {'x'}},    // unknown: dropped whole
-      {"\033[?1;2cq", {'q'}},  // a terminal's answer: no key, no bytes
+      {"\033[99~x", {'x'}},  // unknown: dropped whole
+      // 2^32 + 17 and 2^32 + 21, which read modulo 2^32 would be F6 and F10.
+      {"\033[4294967313~x", {'x'}},
+      {"\033[4294967317;5~y", {'y'}},
+      {"\033[17;5~", {door_key_f6}},  // with a modifier
+      {"\033[?1;2cq", {'q'}},         // a terminal's answer: no key, no bytes
   };
   for (const Case& c : cases) {
     EXPECT_THAT(parse(c.bytes), ElementsAreArray(c.keys)) << c.bytes.substr(1);

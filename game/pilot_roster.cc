@@ -375,6 +375,16 @@ void enter_roster() {
     zap_key();
     end_without_pilot();
   }
+  if (bbs_name == kNpcName) {
+    // The same for the mark of an expired pilot kept as a computer pilot:
+    // the caller would take over the first of them as his own.
+    door_clear_screen();
+    print_coded(
+        "^ESorry, but ^PNPC^E marks a computer pilot on the pilot roster and can not be a\n"
+        "pilot's name.");
+    zap_key();
+    end_without_pilot();
+  }
   int slot = 0;
   RecordStatus status = find_pilot_by_bbs_name(bbs_name, slot);
   if (status != RecordStatus::ok) {

@@ -281,25 +281,40 @@ TEST_F(GameSessionTest, LockListsDecideWhoMayPlay) {
   }
 }
 
-TEST_F(GameSessionTest, CallerNamedLikeAFreeSlotIsTurnedAway) {
-  // A fresh game has one free slot; a caller whose name is the free-slot mark
-  // must neither be handed it nor enlist under that name.
-  GameDirectory game;
-  ASSERT_TRUE(make_game(game));
-  const auto files_before = game.snapshot();
-  Session s;
-  ASSERT_TRUE(start_local_game(s, game));
-  ASSERT_TRUE(log_on_locally(s, "*****"));
-  ASSERT_TRUE(
-      s.expect("Sorry, but ***** marks a free slot on the pilot roster and can not be a\npilot's "
-               "name."));
-  ASSERT_TRUE(s.expect("Zap a Key, "));
-  s.type(" ");
-  ASSERT_TRUE(s.expect("Thanks  for playing Voidrake 1.0!"));
-  ASSERT_TRUE(s.expect(kShippedFarewell));
-  EXPECT_EQ(s.wait_exit(), 0);
-  EXPECT_THAT(s.passed(), Not(HasSubstr("You have been on today")));
-  EXPECT_EQ(game.snapshot(), files_before);
+TEST_F(GameSessionTest, CallerNamedLikeARosterMarkIsTurnedAway) {
+  // A caller whose name is the free-slot mark or the computer-pilot mark must
+  // neither be handed such a slot nor enlist under that name.
+  struct Case {
+    const char* name;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"*****",
+       "Sorry, but ***** marks a free slot on the pilot roster and can not be a\npilot's name."},
+      {"NPC",
+       "Sorry, but NPC marks a computer pilot on the pilot roster and can not be a\npilot's "
+       "name."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A fresh game's free slot, and an expired pilot kept as a computer pilot.
+    PlayerRecord expired = jane_as_ace();
+    expired.bbs_name = "NPC";
+    GameDirectory game;
+    ASSERT_TRUE(make_game(game, {expired}));
+    const auto files_before = game.snapshot();
+    Session s;
+    ASSERT_TRUE(start_local_game(s, game));
+    ASSERT_TRUE(log_on_locally(s, c.name));
+    ASSERT_TRUE(s.expect(c.refusal));
+    ASSERT_TRUE(s.expect("Zap a Key, "));
+    s.type(" ");
+    ASSERT_TRUE(s.expect("Thanks  for playing Voidrake 1.0!"));
+    ASSERT_TRUE(s.expect(kShippedFarewell));
+    EXPECT_EQ(s.wait_exit(), 0);
+    EXPECT_THAT(s.passed(), Not(HasSubstr("You have been on today")));
+    EXPECT_EQ(game.snapshot(), files_before);
+  }
 }
 
 // players.dat holding 200 pilot slots, all taken but `free_slot` (0: none).

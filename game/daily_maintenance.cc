@@ -263,11 +263,11 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
 
 }  // namespace
 
-void daily_maintenance() {
+bool daily_maintenance() {
   using Stage = MaintenanceJournal::Stage;
   const RecordDate today = today_date();
   if (today == visit.config.last_maintenance && !maintenance_under_way()) {
-    return;
+    return true;
   }
   LockedFile lock;
   RecordStatus status = RecordStatus::busy;
@@ -277,18 +277,18 @@ void daily_maintenance() {
   if (status != RecordStatus::ok) {
     // The day's maintenance then waits for the next start-up.
     report_file_trouble(status, kMaintenanceLockFile);
-    return;
+    return false;
   }
   // Another node may have run it while this one waited for the lock.
   status = read_config(visit.config);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kConfigFile);
-    return;
+    return false;
   }
   // Changed since start-up (by hand, or damaged): obeyed it could free every
   // pilot. The maintenance waits for settings the editor could have stored.
   if (report_config_fault(visit.config)) {
-    return;
+    return false;
   }
   MaintenanceJournal journal = read_journal(lock);
   // An interrupted maintenance is completed first; then, on a later date,
@@ -304,7 +304,7 @@ void daily_maintenance() {
     }
     if (journal.stage == Stage::idle) {
       if (today == visit.config.last_maintenance) {
-        return;
+        return true;
       }
       journal.stage = Stage::recording;
       journal.date = today;
@@ -314,12 +314,13 @@ void daily_maintenance() {
         print_coded(
             "^EThe day's maintenance could not record its date, so no pilot was aged.\nPlease "
             "tell your SYSOP.\n");
-        return;
+        return false;
       }
     }
     if (!run_maintenance(lock, journal)) {
-      return;
+      return false;
     }
     journal = MaintenanceJournal{};
   }
+  return true;
 }

@@ -26,4 +26,6 @@ AgingResult age_pilot(PlayerRecord& pilot, const GameConfig& config);
 // present today (days_absent 0), still on line and still his.
 void catch_up_pilot(PlayerRecord& pilot, const GameConfig& config);
 
-void daily_maintenance();
+// False when it ran into trouble that it has put on the screen (and left the
+// day, or the rest of it, for a later start).
+bool daily_maintenance();

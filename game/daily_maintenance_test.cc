@@ -193,7 +193,7 @@ std::string text_of(const std::string& name) {
 }
 
 TEST_F(MaintenanceFiles, RunsOncePerDate) {
-  daily_maintenance();
+  EXPECT_TRUE(daily_maintenance());
 
   EXPECT_EQ(text_of("yestrday.dat"), "old\r\nnews");
   std::string header = news_header();
@@ -236,7 +236,7 @@ TEST_F(MaintenanceFiles, SecondNodeFindsTheDayDoneOnceItHasTheLock) {
   GameConfig done = visit.config;
   done.last_maintenance = today_date();
   ASSERT_EQ(write_config(done), RecordStatus::ok);
-  daily_maintenance();
+  EXPECT_TRUE(daily_maintenance());
   PlayerRecord pilot;
   ASSERT_EQ(read_pilot(1, pilot), RecordStatus::ok);
   EXPECT_EQ(pilot.days_absent, 5);
@@ -248,7 +248,7 @@ TEST_F(MaintenanceFiles, WhileAnotherNodeRunsItNothingIsTouched) {
   LockedFile other_node;
   ASSERT_EQ(other_node.open(kMaintenanceLockFile, O_RDWR | O_CREAT, LockMode::exclusive),
             RecordStatus::ok);
-  daily_maintenance();
+  EXPECT_FALSE(daily_maintenance());  // busy, and told so
   PlayerRecord pilot;
   ASSERT_EQ(read_pilot(1, pilot), RecordStatus::ok);
   EXPECT_EQ(pilot.days_absent, 5);

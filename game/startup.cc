@@ -145,7 +145,9 @@ void start_visit() {
     zap_key();
     door_exit(1);
   }
-  daily_maintenance();
+  if (!daily_maintenance()) {
+    zap_key();  // the title screen would clear the trouble before it is read
+  }
   title_screen();
   check_lock_lists();
   enter_roster();

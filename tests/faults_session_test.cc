@@ -290,6 +290,10 @@ TEST_P(NoRoomTest, TheDaysMaintenanceThatCannotWriteSaysSoAndAgesNobody) {
   ASSERT_TRUE(s.expect(
       "The day's maintenance could not record its date, so no pilot was aged.\nPlease tell your "
       "SYSOP."));
+  // It stays on the screen until the caller has read it: the title comes
+  // only after this pause.
+  ASSERT_TRUE(s.expect("Zap a Key"));
+  s.type(" ");
   ASSERT_TRUE(s.expect("This game has been running for 0 days."));
   const auto after = game.game().snapshot();
   for (const auto& [name, bytes] : after) {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "console/console.h"
+#include "console/file_creation.h"
 #include "editor/config_editor.h"
 #include "editor/player_editor.h"
 #include "editor/record_editors.h"
@@ -65,40 +66,6 @@ void run_main_menu(GameConfig& config) {
   }
 }
 
-enum class Creation { created, refused, failed };
-
-// vrcfg.dat is missing and the warning is on screen.
-Creation creation_dialogue(GameConfig& config) {
-  for (;;) {
-    const int key = std::toupper(read_key());
-    if (key == 'N') {
-      print_colored(
-          "###^EASorry, but you can not use this editor or play ^PAVoidrake#^EAwithout the file "
-          "^OAvrcfg.dat");
-      print_colored("#^EAOh well, maybe next time.##(Press a Key)");
-      read_key();
-      return Creation::refused;
-    }
-    if (key == 'Y') {
-      break;
-    }
-  }
-  print_colored("###Creating file ^OAvrcfg.dat.");
-  print_colored("#^PAInitializing file ^OAvrcfg.dat.");
-  config = default_config();
-  if (write_config(config) != RecordStatus::ok) {
-    print_colored(
-        "##^EAThe file ^OAvrcfg.dat ^EAcould not be written in this directory (is it read-only, "
-        "or the disk full?).##(Press a Key)");
-    read_key();
-    return Creation::failed;
-  }
-  print_colored("#^PAFile ^OAvrcfg.dat ^PAnow exists.  You can now edit the file");
-  print_colored("##(Press a Key)");
-  read_key();
-  return Creation::created;
-}
-
 }  // namespace
 
 int run_editor() {
@@ -124,11 +91,10 @@ int run_editor() {
       return leave_editor(1);
     }
   } else {
-    open_window(1, 1, 80, 25, 0, 7);
-    print_colored(
-        "^EA*******^PAWARNING^EA*******#^PAFile ^OAvrcfg.dat ^PAdoes not exist!#Would you like to "
-        "create it (^OAy^PA/^OAn^PA)? ");
-    const Creation creation = creation_dialogue(config);
+    const Creation creation = offer_file_creation("Voidrake", "vrcfg.dat", [&config] {
+      config = default_config();
+      return write_config(config) == RecordStatus::ok;
+    });
     if (creation != Creation::created) {
       return leave_editor(creation == Creation::refused ? 0 : 1);
     }

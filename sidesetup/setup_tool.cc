@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "console/file_creation.h"
 #include "records/program_list.h"
 #include "records/side_game_config.h"
 #include "records/text_files.h"
@@ -52,40 +53,6 @@ void run_main_menu(SideGameConfig& config) {
   }
 }
 
-enum class Creation { created, refused, failed };
-
-// oddcfg.dat is missing and the warning is on screen.
-Creation creation_dialogue(SideGameConfig& config) {
-  for (;;) {
-    const int key = std::toupper(read_key());
-    if (key == 'N') {
-      print_colored(
-          "###^EASorry, but you can not use this editor or play ^PAOddsnap#^EAwithout the file "
-          "^OAoddcfg.dat");
-      print_colored("#^EAOh well, maybe next time.##(Press a Key)");
-      read_key();
-      return Creation::refused;
-    }
-    if (key == 'Y') {
-      break;
-    }
-  }
-  print_colored("###Creating file ^OAoddcfg.dat.");
-  print_colored("#^PAInitializing file ^OAoddcfg.dat.");
-  config = new_side_game_config();
-  if (write_side_game_config(config) != RecordStatus::ok) {
-    print_colored(
-        "##^EAThe file ^OAoddcfg.dat ^EAcould not be written in this directory (is it read-only, "
-        "or the disk full?).##(Press a Key)");
-    read_key();
-    return Creation::failed;
-  }
-  print_colored("#^PAFile ^OAoddcfg.dat ^PAnow exists.  You can now edit the file");
-  print_colored("##(Press a Key)");
-  read_key();
-  return Creation::created;
-}
-
 std::string current_directory() {
   char here[PATH_MAX];
   return getcwd(here, sizeof here) != nullptr ? here : ".";
@@ -101,10 +68,10 @@ int run_setup_tool() {
   open_window(1, 1, 80, 25, 0, 7);
   const RecordStatus status = read_side_game_config(config);
   if (status == RecordStatus::missing) {
-    print_colored(
-        "^EA*******^PAWARNING^EA*******#^PAFile ^OAoddcfg.dat ^PAdoes not exist!#Would you like to "
-        "create it (^OAy^PA/^OAn^PA)? ");
-    const Creation creation = creation_dialogue(config);
+    const Creation creation = offer_file_creation("Oddsnap", "oddcfg.dat", [&config] {
+      config = new_side_game_config();
+      return write_side_game_config(config) == RecordStatus::ok;
+    });
     if (creation != Creation::created) {
       return leave_tool(creation == Creation::refused ? 0 : 1);
     }

@@ -13,31 +13,12 @@
 namespace {
 
 using session::GameDirectory;
+using session::on_disk;
+using session::pilot;
 using session::Session;
 
-// Text as the game writes it to disk: CR LF line ends.
-std::string on_disk(std::string_view text) {
-  std::string bytes;
-  for (char c : text) {
-    if (c == '\n') {
-      bytes += '\r';
-    }
-    bytes += c;
-  }
-  return bytes;
-}
-
-// A level-1 Dual-Gun pilot who was on today already, READY, with 500
-// credits on hand and 300 in the bank.
-PlayerRecord pilot(const std::string& bbs_name, const std::string& alias) {
-  PlayerRecord p = session::jane_as_ace();
-  p.bbs_name = bbs_name;
-  p.alias = alias;
-  p.credits_on_hand = 500;
-  p.credits_in_bank = 300;
-  return p;
-}
-
+// Level-1 Dual-Gun pilots who were on today already, READY, with 500 credits
+// on hand and 300 in the bank (session::pilot).
 // Jane Pilot flies Ace (slot 1), Bob Flyer flies Bolt (2), Cy Wing flies Cy (3).
 std::vector<PlayerRecord> three_pilots() {
   return {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt"), pilot("Cy Wing", "Cy")};

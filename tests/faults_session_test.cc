@@ -31,39 +31,12 @@
 namespace {
 
 using session::GameDirectory;
+using session::on_disk;
+using session::pilot;
+using session::preloaded_clock;
 using session::Session;
 using session::SessionOptions;
-
-std::string libfaketime_path() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (access(path, R_OK) == 0) {
-      return path;
-    }
-  }
-  return "";
-}
-
-// The frozen Monday of the other session tests, preloaded directly.
-SessionOptions preloaded_clock(std::string_view faketime = session::kMonday) {
-  SessionOptions options;
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  std::string asan_options = asan != nullptr ? asan : "";
-  asan_options += asan_options.empty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
-  options.environment = {"LD_PRELOAD=" + libfaketime_path(), "FAKETIME=" + std::string(faketime),
-                         "ASAN_OPTIONS=" + asan_options};
-  return options;
-}
-
-PlayerRecord pilot(const std::string& bbs_name, const std::string& alias) {
-  PlayerRecord p = session::jane_as_ace();
-  p.bbs_name = bbs_name;
-  p.alias = alias;
-  p.credits_on_hand = 500;
-  p.credits_in_bank = 300;
-  return p;
-}
+using session::without_entries;
 
 std::string prompt(std::string_view alias) {
   return "[TL: 60] Pick one " + std::string(alias) + " =>";
@@ -106,13 +79,14 @@ class FaultyGame {
       rmdir(mount_point_.c_str());
     }
   }
-  // False with a reason when the machine cannot give this fault.
+  // False with a reason when the machine cannot give this fault (it lets
+  // no test mount a tmpfs); false without one on a failure.
   bool make(std::string& why_not, const std::vector<PlayerRecord>& pilots,
             RecordDate maintained = session::kMondayDate) {
     if (mode_ == NoRoom::full_disk) {
       char pattern[] = "/tmp/voidrake-full-XXXXXX";
       if (mkdtemp(pattern) == nullptr) {
-        why_not = "no temporary directory";
+        ADD_FAILURE() << "cannot make a temporary directory in /tmp";
         return false;
       }
       if (mount("voidrake", pattern, "tmpfs", 0, "size=8m") != 0) {
@@ -168,12 +142,9 @@ const char* mode_name(NoRoom mode) {
 class NoRoomTest : public ::testing::TestWithParam<NoRoom> {
  protected:
   void SetUp() override {
-    if (session::voidrake_path().empty()) {
-      GTEST_SKIP() << "voidrake is not part of this build";
-    }
-    if (libfaketime_path().empty() || access("/usr/bin/prlimit", X_OK) != 0) {
-      GTEST_SKIP() << "needs libfaketime and prlimit (scripts/deps installs them)";
-    }
+    ASSERT_FALSE(session::libfaketime_path().empty())
+        << "needs libfaketime (scripts/deps installs it)";
+    ASSERT_EQ(access("/usr/bin/prlimit", X_OK), 0) << "needs prlimit (util-linux)";
     std::string why_not;
     if (!game_.make(why_not, {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt")})) {
       if (!why_not.empty()) {
@@ -351,36 +322,12 @@ std::vector<Step> killed_visit() {
 
 // What is left of `text` once every whole `entry` is taken out; empty when
 // the text is nothing but whole entries.
-std::string without_entries(std::string text, const std::vector<std::string>& entries) {
-  for (const std::string& entry : entries) {
-    for (size_t at = text.find(entry); at != std::string::npos; at = text.find(entry)) {
-      text.erase(at, entry.size());
-    }
-  }
-  return text;
-}
-
 // CR LF line ends, as the game writes text files.
-std::string on_disk(std::string_view text) {
-  std::string bytes;
-  for (char c : text) {
-    if (c == '\n') {
-      bytes += '\r';
-    }
-    bytes += c;
-  }
-  return bytes;
-}
-
 class KilledNodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (session::voidrake_path().empty()) {
-      GTEST_SKIP() << "voidrake is not part of this build";
-    }
-    if (libfaketime_path().empty()) {
-      GTEST_SKIP() << "needs libfaketime (scripts/deps installs it)";
-    }
+    ASSERT_FALSE(session::libfaketime_path().empty())
+        << "needs libfaketime (scripts/deps installs it)";
     ASSERT_TRUE(
         session::make_game(game_, {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt")}));
   }

@@ -181,6 +181,26 @@ int32_t le32(const std::string& bytes, size_t offset) {
   return static_cast<int32_t>(value);
 }
 
+std::string on_disk(std::string_view text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') {
+      bytes += '\r';
+    }
+    bytes += c;
+  }
+  return bytes;
+}
+
+std::string without_entries(std::string text, const std::vector<std::string>& entries) {
+  for (const std::string& entry : entries) {
+    for (size_t at = text.find(entry); at != std::string::npos; at = text.find(entry)) {
+      text.erase(at, entry.size());
+    }
+  }
+  return text;
+}
+
 bool GameDirectory::create_empty() {
   std::string pattern = temporary_root() + "/voidrake-session-XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) {

@@ -73,6 +73,13 @@ class GameDirectory {
 int16_t le16(const std::string& bytes, size_t offset);
 int32_t le32(const std::string& bytes, size_t offset);
 
+// A text as the game's text files hold it: every '\n' as CR LF.
+std::string on_disk(std::string_view text);
+// `text` with every occurrence of each entry taken out: what is left of a
+// news or mail file once the entries a test expects are gone is what was
+// torn, doubled or stray.
+std::string without_entries(std::string text, const std::vector<std::string>& entries);
+
 // Runs a command to its end with its output (standard output and error)
 // collected; the exit status as waitpid gives it, or -1 when it could not be
 // started.

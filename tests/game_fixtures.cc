@@ -1,6 +1,9 @@
 #include "tests/game_fixtures.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 #include "gtest/gtest.h"
@@ -76,6 +79,36 @@ PlayerRecord jane_as_ace() {
   pilot.shield_name = "Shield Level 1";
   pilot.last_on = kMondayDate;
   return pilot;
+}
+
+PlayerRecord pilot(const std::string& bbs_name, const std::string& alias) {
+  PlayerRecord p = jane_as_ace();
+  p.bbs_name = bbs_name;
+  p.alias = alias;
+  p.credits_on_hand = 500;
+  p.credits_in_bank = 300;
+  return p;
+}
+
+std::string libfaketime_path() {
+  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
+                           "/usr/lib/faketime/libfaketime.so.1"}) {
+    if (access(path, R_OK) == 0) {
+      return path;
+    }
+  }
+  return "";
+}
+
+SessionOptions preloaded_clock(std::string_view faketime) {
+  SessionOptions options;
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string asan_options = asan != nullptr ? asan : "";
+  asan_options += asan_options.empty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
+  options.environment = {"LD_PRELOAD=" + libfaketime_path(), "FAKETIME=" + std::string(faketime),
+                         "ASAN_OPTIONS=" + asan_options};
+  return options;
 }
 
 bool pass_title(Conversation& c, bool ansi, int days_running) {

@@ -38,6 +38,18 @@ bool start_local_game(Session& s, const GameDirectory& game, std::string_view cl
 // A Dual-Gun pilot of level 1 as enlisting leaves one, "Ace", flown by Jane
 // Pilot, last on on kMondayDate.
 PlayerRecord jane_as_ace();
+// The same pilot flown by `bbs_name` as `alias`, with 500 credits on hand and
+// 300 in the bank: one of the pilots who meet each other in a test.
+PlayerRecord pilot(const std::string& bbs_name, const std::string& alias);
+
+// libfaketime itself, for a clock without the faketime wrapper: a test that
+// kills programs (hang-ups, SIGKILL, many nodes at once) preloads it, since
+// each wrapper leaves a shared-memory entry behind when it is killed. Empty
+// when the library is not installed.
+std::string libfaketime_path();
+// Options that preload libfaketime with the clock at `faketime` (faketime's
+// own forms: a frozen moment, or "@..." for a clock that runs).
+SessionOptions preloaded_clock(std::string_view faketime = kMonday);
 
 // The start of a call up to the roster: "ANSI Enabled!" and the title picture
 // (its CP437 full blocks shown as U+2588) for an ANSI caller, then the title

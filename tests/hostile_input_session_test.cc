@@ -146,12 +146,7 @@ const char* damage_name(Damage damage) {
 
 class HostileInputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (session::voidrake_path().empty()) {
-      GTEST_SKIP() << "voidrake is not part of this build";
-    }
-    ASSERT_TRUE(session::make_game(game_, {session::jane_as_ace()}));
-  }
+  void SetUp() override { ASSERT_TRUE(session::make_game(game_, {session::jane_as_ace()})); }
   // The local logon of Jane (Ace) up to the main menu's prompt.
   bool log_on(Session& s) {
     if (!session::start_local_game(s, game_) || !s.expect("Please enter your name: ")) {

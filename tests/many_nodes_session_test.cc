@@ -27,34 +27,19 @@
 namespace {
 
 using session::GameDirectory;
+using session::on_disk;
 using session::Session;
 using session::SessionOptions;
+using session::without_entries;
 
 constexpr int kCallers = 50;
 constexpr int kRecipients = 10;
 constexpr session::Milliseconds kPatience{120000};
 
-std::string libfaketime_path() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (access(path, R_OK) == 0) {
-      return path;
-    }
-  }
-  return "";
-}
-
 // The library preloaded directly: fifty wrappers would each keep a shared
 // memory entry of their own.
 SessionOptions frozen_monday() {
-  SessionOptions options;
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  std::string asan_options = asan != nullptr ? asan : "";
-  asan_options += asan_options.empty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
-  options.environment = {"LD_PRELOAD=" + libfaketime_path(),
-                         "FAKETIME=" + std::string(session::kMonday),
-                         "ASAN_OPTIONS=" + asan_options};
+  SessionOptions options = session::preloaded_clock();
   // guess.bat finds oddsnap on PATH, as scripts/play provides it.
   const std::string oddsnap = session::oddsnap_path();
   const char* path = std::getenv("PATH");
@@ -79,17 +64,6 @@ std::string recipient_alias(int r) {
 // The pilot who is not on line that caller i pays and writes to.
 int recipient_of(int i) {
   return i % kRecipients;
-}
-
-std::string on_disk(std::string_view text) {
-  std::string bytes;
-  for (char c : text) {
-    if (c == '\n') {
-      bytes += '\r';
-    }
-    bytes += c;
-  }
-  return bytes;
 }
 
 struct Step {
@@ -158,15 +132,6 @@ std::vector<Step> leaving(int i) {
   };
 }
 
-std::string without_entries(std::string text, const std::vector<std::string>& entries) {
-  for (const std::string& entry : entries) {
-    for (size_t at = text.find(entry); at != std::string::npos; at = text.find(entry)) {
-      text.erase(at, entry.size());
-    }
-  }
-  return text;
-}
-
 size_t occurrences(const std::string& text, const std::string& entry) {
   size_t count = 0;
   for (size_t at = text.find(entry); at != std::string::npos;
@@ -177,12 +142,8 @@ size_t occurrences(const std::string& text, const std::string& entry) {
 }
 
 TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
-  if (session::voidrake_path().empty()) {
-    GTEST_SKIP() << "voidrake is not part of this build";
-  }
-  if (libfaketime_path().empty()) {
-    GTEST_SKIP() << "needs libfaketime (scripts/deps installs it)";
-  }
+  ASSERT_FALSE(session::libfaketime_path().empty())
+      << "needs libfaketime (scripts/deps installs it)";
   if (session::oddsnap_path().empty()) {
     GTEST_SKIP() << "oddsnap is not part of this build";
   }

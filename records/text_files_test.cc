@@ -56,10 +56,14 @@ TEST_F(TextFilesTest, ReadingDropsCarriageReturnsAndStopsAtCtrlZ) {
 }
 
 TEST_F(TextFilesTest, ReadingAMissingFileGivesMissing) {
-  std::string contents = "untouched";
-  EXPECT_EQ(read_text_file("nothing.dat", contents), RecordStatus::missing);
-  EXPECT_EQ(contents, "untouched");
-  EXPECT_FALSE(file_exists("nothing.dat"));
+  // A link to nowhere is a missing file too, not one in the wrong place.
+  ASSERT_EQ(symlink("nowhere.dat", "dangling.dat"), 0);
+  for (const char* name : {"nothing.dat", "dangling.dat"}) {
+    std::string contents = "untouched";
+    EXPECT_EQ(read_text_file(name, contents), RecordStatus::missing) << name;
+    EXPECT_EQ(contents, "untouched") << name;
+    EXPECT_FALSE(file_exists(name)) << name;
+  }
 }
 
 TEST(TextLineReader, ReadsLikeFgetsIntoABufferOfTheGivenSize) {

@@ -49,10 +49,8 @@ namespace {
 
 constexpr int kShowFilePage = 22;
 
-// Waiting for a caller when door_init has opened no line is a fault of the
-// program (a unit test that reaches a key wait, a tool that forgot
-// door_init). It stops loudly: ending with exit code 0, as for a caller who
-// hung up, would let a test suite pass on it.
+// A key of the caller's among those that have arrived; the sysop's keys wait
+// for the key wait, which handles them.
 bool caller_key_waiting() {
   for (size_t i = 0; i < kit.keys.size(); ++i) {
     if (!is_sysop_key(kit.keys[i])) {
@@ -62,6 +60,10 @@ bool caller_key_waiting() {
   return false;
 }
 
+// Waiting for a caller when door_init has opened no line is a fault of the
+// program (a unit test that reaches a key wait, a tool that forgot
+// door_init). It stops loudly: ending with exit code 0, as for a caller who
+// hung up, would let a test suite pass on it.
 void require_line(const char* operation) {
   if (!kit.line_open) {
     std::fprintf(stderr, "%s: no caller's line is open (door_init has not run)\n", operation);

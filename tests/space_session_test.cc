@@ -286,6 +286,64 @@ TEST_F(SpaceSessionTest, NoEternalBeingAfterALaserRechargeOnTheTrip) {
   EXPECT_EQ(pilot->shields_max, 9);
 }
 
+TEST_F(SpaceSessionTest, GFliesToScottysForARepairAndBackOnAFreshTrip) {
+  GameDirectory game;
+  PlayerRecord ace = patrolling_ace();
+  ace.space_fights_left = 2;
+  ace.shields_left = 4;
+  ASSERT_TRUE(make_game(game, {ace}));
+  ASSERT_TRUE(set_space_fights(game, 2));
+  ASSERT_TRUE(put_enemies(game, 1, 10, harmless_enemy("Cadet Dummy")));
+
+  Session s;
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(enter_patrol(s));
+  ASSERT_TRUE(search_until_fight(s));
+  s.type("A");
+  ASSERT_TRUE(s.expect("You defeated Cadet Dummy!"));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Turns Left: 1     Shields: 4/9"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("G");
+  ASSERT_TRUE(
+      s.expect("You return to the Rebel Camp and fly straight to Scotty's to have your\n"
+               "shields repaired."));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(
+      s.expect("Shields: 4/9     Credits: 1734\nShield Repair = 5 Credits Per Shield\n"
+               "Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("OK! OK!"));
+  ASSERT_TRUE(s.expect("Shields: 9/9     Credits: 1709"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("L");
+  ASSERT_TRUE(s.expect("You blast out of Scotty's garage and head back to space.\n"));
+  ASSERT_TRUE(s.expect(kPatrolMenu));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  // The garage started the trip again at the day's two fights, so the last
+  // fight of the day leaves one on the trip and brings no Eternal Being.
+  ASSERT_TRUE(search_until_fight(s));
+  s.type("A");
+  ASSERT_TRUE(s.expect("You defeated Cadet Dummy!"));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Turns Left: 0     Shields: 9/9"));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("Eternal Being")));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(quit_from_patrol(s));
+  EXPECT_EQ(s.wait_exit(), 0);
+
+  const auto pilot = game.read_pilot(1);
+  ASSERT_TRUE(pilot.has_value());
+  EXPECT_EQ(pilot->credits_on_hand, 500 + 2 * 1234 - 25);
+  EXPECT_EQ(pilot->shields_left, 9);
+  EXPECT_EQ(pilot->space_fights_left, 0);
+  EXPECT_FALSE(pilot->met_eternal_being);
+}
+
 TEST_F(SpaceSessionTest, EjectionCostsATenthOfTheExperienceAndAllCreditsAndEndsTheDay) {
   GameDirectory game;
   PlayerRecord ace = patrolling_ace();

@@ -1,6 +1,6 @@
-// The pilot lists as a caller reads them, from the main menu and the camp, on
-// a roster of 46 slots: 45 pilots (an NPC and an alias in colours among
-// them) and one freed slot.
+// The pilot lists as a caller reads them, from the main menu, the camp, the
+// challenge menu and the barracks, on a roster of 46 slots: 45 pilots (an NPC
+// and an alias in colours among them) and one freed slot.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -139,6 +139,42 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
                        std::string(23, ' ') + "  3\n\nZap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(expect_prompt(s, "Ace"));
+
+  // The challenge menu and the barracks lead to the same lists. The Pilot
+  // List waits at its two pauses and at its end; the two rankings leave the
+  // pause to the menu, which prompts at once.
+  struct Reached {
+    const char* menu_key;
+    const char* menu;
+    const char* list_key;
+    const char* title;
+    int keys_to_end;
+  };
+  const Reached reached[] = {
+      {"C", "Challenge A Pilot (C,P,T,B,V,L,?=menu)", "P", "     Pilot List\n", 3},
+      {"C", "Challenge A Pilot (C,P,T,B,V,L,?=menu)", "T", "   Top Aces\n", 0},
+      {"C", "Challenge A Pilot (C,P,T,B,V,L,?=menu)", "B", "   Born Losers\n", 0},
+      {"R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)", "P", "     Pilot List\n", 3},
+      {"R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)", "O", "     Pilots On-Line List\n", 1},
+      {"R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)", "A", "     Completed List\n", 1},
+  };
+  for (const Reached& r : reached) {
+    SCOPED_TRACE(std::string(r.menu_key) + r.list_key);
+    s.type(r.menu_key);
+    ASSERT_TRUE(s.expect(r.menu));
+    ASSERT_TRUE(expect_prompt(s, "Ace"));
+    s.type(r.list_key);
+    ASSERT_TRUE(s.expect(r.title));
+    for (int key = 0; key < r.keys_to_end; ++key) {
+      ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+      s.type(" ");
+    }
+    ASSERT_TRUE(s.expect(r.menu));
+    ASSERT_TRUE(expect_prompt(s, "Ace"));
+    s.type("L");
+    ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+    ASSERT_TRUE(expect_prompt(s, "Ace"));
+  }
   ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
   EXPECT_EQ(s.wait_exit(), 0);
   // Reading the lists wrote nothing but the caller's own slot.

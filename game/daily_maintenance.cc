@@ -119,6 +119,14 @@ bool maintenance_under_way() {
   return status == RecordStatus::ok && read_journal(lock).stage != MaintenanceJournal::Stage::idle;
 }
 
+// Nothing of the day was done: every pilot stays as he was until a start
+// that can write.
+void say_nobody_aged() {
+  print_coded(
+      "^EThe day's maintenance could not record its date, so no pilot was aged.\nPlease tell "
+      "your SYSOP.\n");
+}
+
 void say_progress_not_recorded(RecordStatus status) {
   report_file_trouble(status, kMaintenanceLockFile);
   print_coded(
@@ -178,9 +186,7 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
       const RecordStatus status = write_config(recorded);
       if (status != RecordStatus::ok) {
         report_file_trouble(status, kConfigFile);
-        print_coded(
-            "^EThe day's maintenance could not record its date, so no pilot was aged.\nPlease "
-            "tell your SYSOP.\n");
+        say_nobody_aged();
         write_journal(lock, MaintenanceJournal{});
         return false;
       }
@@ -275,8 +281,14 @@ bool daily_maintenance() {
     status = lock.open(kMaintenanceLockFile, O_RDWR | O_CREAT, LockMode::exclusive);
   }
   if (status != RecordStatus::ok) {
-    // The day's maintenance then waits for the next start-up.
+    // The day's maintenance then waits for the next start-up. A node that
+    // holds the lock this long is still at it; any other failure (a
+    // directory the BBS user may not write, a read-only disk) is the
+    // sysop's to mend, and he learns that the day went by.
     report_file_trouble(status, kMaintenanceLockFile);
+    if (status != RecordStatus::busy) {
+      say_nobody_aged();
+    }
     return false;
   }
   // Another node may have run it while this one waited for the lock.
@@ -311,9 +323,7 @@ bool daily_maintenance() {
       status = write_journal(lock, journal);
       if (status != RecordStatus::ok) {
         report_file_trouble(status, kMaintenanceLockFile);
-        print_coded(
-            "^EThe day's maintenance could not record its date, so no pilot was aged.\nPlease "
-            "tell your SYSOP.\n");
+        say_nobody_aged();
         return false;
       }
     }

@@ -65,6 +65,7 @@ bool to_barracks(Session& s, std::string_view alias) {
 enum class NoRoom {
   full_disk,  // a small tmpfs filled to the last page: appends and new files fail
   no_writes,  // a file size limit of 0: every write fails
+  read_only,  // a tmpfs remounted read-only: no file may be opened for writing
 };
 
 // A game directory on a tmpfs of its own (for full_disk), or in the usual
@@ -83,7 +84,7 @@ class FaultyGame {
   // no test mount a tmpfs); false without one on a failure.
   bool make(std::string& why_not, const std::vector<PlayerRecord>& pilots,
             RecordDate maintained = session::kMondayDate) {
-    if (mode_ == NoRoom::full_disk) {
+    if (mode_ == NoRoom::full_disk || mode_ == NoRoom::read_only) {
       char pattern[] = "/tmp/voidrake-full-XXXXXX";
       if (mkdtemp(pattern) == nullptr) {
         ADD_FAILURE() << "cannot make a temporary directory in /tmp";
@@ -103,6 +104,13 @@ class FaultyGame {
       old != nullptr ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
       if (!made) {
         return false;
+      }
+      if (mode_ == NoRoom::read_only) {
+        if (mount("voidrake", pattern, "tmpfs", MS_REMOUNT | MS_RDONLY, "size=8m") != 0) {
+          why_not = "this machine does not let the tests remount a tmpfs read-only";
+          return false;
+        }
+        return true;
       }
       // Fill what is left, page by page.
       const std::string filler_path = mount_point_ + "/filler";
@@ -277,6 +285,40 @@ TEST_P(NoRoomTest, TheDaysMaintenanceThatCannotWriteSaysSoAndAgesNobody) {
   }
   EXPECT_EQ(after.size(), before.size() + (before.count("maint.lck") == 0 ? 1 : 0));
   EXPECT_EQ(game.game().read_config()->last_maintenance, (RecordDate{2026, 12, 21}));
+}
+
+// A game directory that may not be written at all (a read-only disk, or
+// one the BBS user has no write permission for) cannot even hold the note of
+// a maintenance under way: the day passes, and the sysop is told so.
+TEST(ReadOnlyGameTest, TheDaysMaintenanceOnAReadOnlyDiskSaysSoAndAgesNobody) {
+  if (libfaketime_path().empty()) {
+    GTEST_SKIP() << "needs libfaketime (scripts/deps installs it)";
+  }
+  std::string why_not;
+  FaultyGame game(NoRoom::read_only);
+  if (!game.make(why_not, {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt")},
+                 {2026, 12, 21})) {
+    if (!why_not.empty()) {
+      GTEST_SKIP() << why_not;
+    }
+    FAIL() << "no game";
+  }
+  const auto before = game.game().snapshot();
+  Session s;
+  ASSERT_TRUE(game.start(s));
+  ASSERT_TRUE(s.expect("Please enter your name: "));
+  s.type_line("Jane Pilot");
+  ASSERT_TRUE(s.expect("Zap a Key"));
+  s.type(" ");
+  ASSERT_TRUE(
+      s.expect("The file maint.lck may not be opened (no permission, or a read-only disk).\n"
+               "Please tell your SYSOP.\n"
+               "The day's maintenance could not record its date, so no pilot was aged.\nPlease "
+               "tell your SYSOP."));
+  ASSERT_TRUE(s.expect("Zap a Key"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("This game has been running for 0 days."));
+  EXPECT_EQ(game.game().snapshot(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, NoRoomTest,

@@ -125,6 +125,15 @@ void config_editor(GameConfig& config) {
       edit_item(config);
       draw_page(config);
     } else if (key == 'S') {
+      // The page edits neither the maintenance date nor the day counter, and
+      // a node may have run the day's maintenance since the working copy was
+      // read: writing the copy's older date back would have the next start
+      // run the day again, aging every pilot twice. The file's own stay.
+      GameConfig stored;
+      if (read_config(stored) == RecordStatus::ok) {
+        config.last_maintenance = stored.last_maintenance;
+        config.days_running = stored.days_running;
+      }
       const RecordStatus status = write_config(config);
       if (status != RecordStatus::ok) {
         show_record_problem(status, kConfigFile, "the configuration", 0);

@@ -163,6 +163,32 @@ TEST_F(VreditConfigTest, QuitWithoutSaveLeavesTheFileAndReloadsTheCopy) {
   EXPECT_EQ(game_.read_file("vrcfg.dat"), before);
 }
 
+// A node runs the day's maintenance while the page is open: S keeps the date
+// and the day counter the maintenance wrote, or the next start would run the
+// day again.
+TEST_F(VreditConfigTest, SaveKeepsTheMaintenanceThatRanMeanwhile) {
+  ASSERT_TRUE(game_.create());
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen("Main Menu"));
+  s_.type("C");
+  ASSERT_TRUE(s_.expect_screen("10. Tournament Mode"));
+  GameConfig maintained = *game_.read_config();
+  maintained.last_maintenance = RecordDate{2026, 12, 22};
+  maintained.days_running = 7;
+  ASSERT_TRUE(game_.write_config(maintained));
+  s_.type(
+      "E3\r"
+      "5\r");
+  ASSERT_TRUE(s_.expect_screen(" 3. Player Fights                  : 5"));
+  s_.type("SQ");
+  ASSERT_TRUE(s_.expect_screen("Main Menu"));
+  GameConfig expected = maintained;
+  expected.player_fights = 5;
+  EXPECT_EQ(game_.read_config(), expected);
+  s_.type("Q");
+  EXPECT_EQ(s_.wait_exit(), 0);
+}
+
 TEST_F(VreditConfigTest, MainMenuIgnoresOtherKeysAndQuitClears) {
   ASSERT_TRUE(game_.create());
   ASSERT_TRUE(start());

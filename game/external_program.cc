@@ -65,7 +65,13 @@ bool launch_external(const std::string& command_line) {
   PlayerRecord reloaded;
   status = read_pilot(visit.current_slot, reloaded);
   if (status == RecordStatus::ok) {
-    visit.current_pilot = reloaded;
+    // A slot that holds another pilot now (the game was reset or the SYSOP
+    // moved the pilot while the program ran) is not taken over: the record
+    // in memory stays, and the next save, finding the slot not the caller's,
+    // ends the visit writing nothing.
+    if (reloaded.bbs_name == visit.current_pilot.bbs_name) {
+      visit.current_pilot = reloaded;
+    }
   } else {
     // The record in memory is the one saved before the run; it goes out
     // again at the next prompt.

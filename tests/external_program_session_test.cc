@@ -185,6 +185,44 @@ TEST(ExternalProgramSessionTest, TheGameRoomRunsAGamesEntryAndTheChangedRecordSt
   EXPECT_EQ(pilot->credits_on_hand, 12345);
 }
 
+// The game was reset while the program ran and the freed slot went to another
+// caller: the record read again after the run is his, so the visit ends as at
+// any save into a slot that is no longer the caller's, and his pilot stays
+// as he left it.
+TEST(ExternalProgramSessionTest, ASlotGivenToAnotherPilotDuringTheRunIsNotTakenOver) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game, {jane_as_ace()}));
+  const std::string janes_roster = game.read_file("players.dat");
+  PlayerRecord bob = jane_as_ace();
+  bob.bbs_name = "Bob Caller";
+  bob.alias = "Bolt";
+  bob.credits_on_hand = 777;
+  ASSERT_TRUE(game.write_pilot(1, bob));
+  const std::string bobs_roster = game.read_file("players.dat");
+  ASSERT_TRUE(game.write_file("players.dat", janes_roster));
+  ASSERT_TRUE(game.write_file("bob.dat", bobs_roster));
+  ASSERT_TRUE(game.write_file("games.dat", "Reset Meanwhile\r\ncp bob.dat players.dat\r\n"));
+  Session s;
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
+  ASSERT_TRUE(enter_camp_from_title(s, "Ace"));
+  s.type("L");
+  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("G");
+  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("1");
+  ASSERT_TRUE(
+      s.expect("Your pilot is no longer in its place on the pilot roster: the game was reset,\n"
+               "or the SYSOP moved or deleted it. Nothing was saved."));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Thanks Ace for playing"));
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(game.read_file("players.dat"), bobs_roster);
+}
+
 TEST(ExternalProgramSessionTest, ARemoteCallersHandOverCarriesTheDropFilesValues) {
   GameDirectory game;
   ASSERT_TRUE(make_game(game, {jane_as_ace()}));

@@ -291,9 +291,8 @@ TEST_P(NoRoomTest, TheDaysMaintenanceThatCannotWriteSaysSoAndAgesNobody) {
 // one the BBS user has no write permission for) cannot even hold the note of
 // a maintenance under way: the day passes, and the sysop is told so.
 TEST(ReadOnlyGameTest, TheDaysMaintenanceOnAReadOnlyDiskSaysSoAndAgesNobody) {
-  if (libfaketime_path().empty()) {
-    GTEST_SKIP() << "needs libfaketime (scripts/deps installs it)";
-  }
+  ASSERT_FALSE(session::libfaketime_path().empty())
+      << "libfaketime is missing (scripts/deps installs it)";
   std::string why_not;
   FaultyGame game(NoRoom::read_only);
   if (!game.make(why_not, {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt")},

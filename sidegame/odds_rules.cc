@@ -5,13 +5,19 @@
 #include "records/held_sums.h"
 
 WagerVerdict judge_wager(int32_t wager, int32_t credits) {
+  // 0 always leaves: a record that holds fewer than 0 credits (damaged, or
+  // set so by hand) would otherwise answer it with the credits message and
+  // keep the caller at this question with no way out.
+  if (wager == 0) {
+    return WagerVerdict::quit;
+  }
   if (wager > credits) {
     return WagerVerdict::more_than_credits;
   }
   if (wager < 0 || wager > kMaxWager) {
     return WagerVerdict::out_of_range;
   }
-  return wager == 0 ? WagerVerdict::quit : WagerVerdict::stake;
+  return WagerVerdict::stake;
 }
 
 bool guess_counts(int32_t guess) {

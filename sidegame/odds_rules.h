@@ -25,8 +25,8 @@ enum class WagerVerdict {
   stake,              // 1 to 1000 and within the credits
 };
 
-// The credits test comes first, so a wager above both the credits and 1000
-// is answered with the credits message.
+// 0 leaves, whatever the credits. Then the credits test comes first, so a
+// wager above both the credits and 1000 is answered with the credits message.
 WagerVerdict judge_wager(int32_t wager, int32_t credits);
 
 // A guess counts only from 1 to 100.

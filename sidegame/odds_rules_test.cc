@@ -12,7 +12,9 @@ TEST(OddsRules, WagerVerdicts) {
   };
   const Case cases[] = {
       {0, 100, WagerVerdict::quit},
-      {0, 0, WagerVerdict::quit},  // a pilot without credits can only leave
+      {0, 0, WagerVerdict::quit},   // a pilot without credits can only leave
+      {0, -5, WagerVerdict::quit},  // fewer than none: still a way out
+      {-3, -5, WagerVerdict::more_than_credits},
       {1, 0, WagerVerdict::more_than_credits},
       {1500, 1000, WagerVerdict::more_than_credits},  // above both: the credits message
       {500, 499, WagerVerdict::more_than_credits},

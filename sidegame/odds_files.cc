@@ -81,3 +81,18 @@ RecordStatus save_credits(const OddsVisit& visit, int32_t credits_at_end) {
   bytes = encode_player(now);
   return players.write_at(offset, bytes.data(), bytes.size());
 }
+
+OddsSaved save_odds_visit(const OddsVisit& visit, const OddsPurse& at_end) {
+  OddsSaved saved;
+  saved.jackpot = save_jackpot(visit.jackpot_at_start, at_end.jackpot);
+  if (saved.jackpot != RecordStatus::ok) {
+    return saved;
+  }
+  saved.credits = save_credits(visit, at_end.credits);
+  if (saved.credits != RecordStatus::ok) {
+    // The visit's change taken out again (a jackpot at the end of a visit is
+    // never below the floor, so this is its reverse unless a sum was held).
+    save_jackpot(at_end.jackpot, floored_jackpot(visit.jackpot_at_start));
+  }
+  return saved;
+}

@@ -15,6 +15,7 @@
 #include "records/hand_over.h"
 #include "records/record_status.h"
 #include "records/records.h"
+#include "sidegame/odds_rules.h"
 
 struct OddsVisit {
   HandOver hand_over;
@@ -47,3 +48,14 @@ RecordStatus save_jackpot(int32_t at_start, int32_t at_end);
 // it now, reading and writing under one exclusive lock. `taken` when the
 // slot no longer holds this pilot; nothing is written then.
 RecordStatus save_credits(const OddsVisit& visit, int32_t credits_at_end);
+
+struct OddsSaved {
+  RecordStatus jackpot = RecordStatus::ok;
+  RecordStatus credits = RecordStatus::ok;  // not tried when the jackpot failed
+};
+// Shut-down: the jackpot change, then the credits change. A visit is kept
+// whole or not at all, so the stakes in the jackpot always match the credits
+// they came from: when the jackpot cannot be saved the record is left alone,
+// and when the record cannot be written the jackpot change is taken back out
+// again (a jackpot won and reset would otherwise be lost to its winner).
+OddsSaved save_odds_visit(const OddsVisit& visit, const OddsPurse& at_end);

@@ -1,10 +1,13 @@
 #include "sidegame/odds_files.h"
 
+#include <fcntl.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "records/locked_file.h"
 #include "records/record_files.h"
 #include "records/side_game_config.h"
 #include "records/test_directory.h"
@@ -137,6 +140,53 @@ TEST(OddsFiles, CreditsChangeLandsOnTheRecordAsItIsNow) {
   const std::string before = read_bytes("players.dat");
   EXPECT_EQ(save_credits(visit, 9999), RecordStatus::taken);
   EXPECT_EQ(read_bytes("players.dat"), before);
+}
+
+// A visit that found a jackpot of 12000, staked 100 and won the 12100 on its
+// first guess, saved when one file or the other cannot be written: both
+// changes are kept or neither, so a jackpot never resets without its winner
+// being paid, nor keeps stakes that no record paid.
+TEST(OddsFiles, AVisitIsSavedWholeOrNotAtAll) {
+  struct Case {
+    const char* what;
+    const char* held;         // a file another node holds locked throughout
+    const char* slot_holder;  // who the slot holds at shut-down
+    bool saved;
+  };
+  const Case cases[] = {
+      {"both written", nullptr, "Jane Pilot", true},
+      {"the slot went to another pilot", nullptr, "Someone Else", false},
+      {"players.dat held too long", "players.dat", "Jane Pilot", false},
+      {"oddcfg.lck held too long", "oddcfg.lck", "Jane Pilot", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDirectory directory;
+    write_roster(3, pilot_named("Jane Pilot", 1000));
+    write_jackpot(12000);
+    write_bytes("dropfile.dat", hand_over_for(2, "Jane Pilot"));
+    OddsVisit visit;
+    ASSERT_EQ(load_odds_visit("dropfile.dat", visit), OddsStartTrouble::none);
+    write_roster(3, pilot_named(c.slot_holder, 1000));
+    // Another node's stake of 30 lands meanwhile and stays either way.
+    ASSERT_EQ(save_jackpot(12000, 12030), RecordStatus::ok);
+    {
+      set_lock_wait_milliseconds(100);
+      LockedFile other_node;
+      if (c.held != nullptr) {
+        ASSERT_EQ(other_node.open(c.held, O_RDWR | O_CREAT, LockMode::exclusive), RecordStatus::ok);
+      }
+      const OddsSaved saved = save_odds_visit(visit, {5000, 1000 - 100 + 12100});
+      set_lock_wait_milliseconds(5000);
+      EXPECT_EQ(saved.jackpot == RecordStatus::ok && saved.credits == RecordStatus::ok, c.saved);
+    }
+    SideGameConfig config;
+    ASSERT_EQ(read_side_game_config(config), RecordStatus::ok);
+    EXPECT_EQ(config.jackpot, c.saved ? 5030 : 12030);
+    PlayerRecord pilot;
+    ASSERT_EQ(read_pilot(2, pilot), RecordStatus::ok);
+    EXPECT_EQ(pilot.credits_on_hand, c.saved ? 13000 : 1000);
+  }
 }
 
 }  // namespace

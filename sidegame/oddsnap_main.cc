@@ -89,17 +89,19 @@ int main(int argc, char** argv) {
 
   // Shut-down: the jackpot first, then the record. A visit whose end was
   // forced by the kit never gets here and changes neither.
-  if (save_jackpot(start.jackpot, end.jackpot) != RecordStatus::ok) {
-    print_odds("\n\n^EThe jackpot could not be saved to ODDCFG.DAT.  Please tell your sysop.");
+  const OddsSaved saved = save_odds_visit(visit, end);
+  if (saved.jackpot != RecordStatus::ok) {
+    print_odds(
+        "\n\n^EThe jackpot could not be saved to ODDCFG.DAT.\nThis visit's winnings and losses "
+        "are lost.  Please tell your sysop.");
     print_odds("\n\n^PZap a Key, ^K@d");
     door_getch();
-  }
-  if (const RecordStatus saved = save_credits(visit, end.credits); saved != RecordStatus::ok) {
-    print_odds(saved == RecordStatus::busy
+  } else if (saved.credits != RecordStatus::ok) {
+    print_odds(saved.credits == RecordStatus::busy
                    ? "\n\n^EYour credits could not be saved: PLAYERS.DAT is in use by another "
                      "node.\nThis visit's winnings and losses are lost."
-                   : "\n\n^EYour credits could not be saved to PLAYERS.DAT.  This visit's "
-                     "winnings and losses are lost.\nPlease tell your sysop.");
+                   : "\n\n^EYour credits could not be saved to PLAYERS.DAT.\nThis visit's "
+                     "winnings and losses are lost.  Please tell your sysop.");
     print_odds("\n\n^PZap a Key, ^K@d");
     door_getch();
   }

@@ -14,6 +14,7 @@
 #include "records/text_files.h"
 #include "sidesetup/game_room_entry.h"
 #include "sidesetup/setup_config_screen.h"
+#include "sidesetup/setup_rules.h"
 
 namespace {
 
@@ -95,6 +96,15 @@ int set_up_new_game() {
     config = new_side_game_config();
     config.games_dat_path = here + "/" + kGameRoomFile;
     config.batch_path = here + "/guess.bat";
+    // Cut to the field's size, the path would name some other file.
+    if (config.games_dat_path.size() > kMaxStoredPath ||
+        config.batch_path.size() > kMaxStoredPath) {
+      std::fprintf(stderr,
+                   "oddsetup: the path of this directory is too long for oddcfg.dat (at most %zu "
+                   "characters with /games.dat); nothing was changed.\n",
+                   kMaxStoredPath);
+      return 1;
+    }
     if (write_side_game_config(config) != RecordStatus::ok) {
       std::fputs("oddsetup: oddcfg.dat could not be created in the current directory.\n", stderr);
       return 1;

@@ -2,6 +2,7 @@
 // configuration page with its path and jackpot rules and what S and Q leave
 // in oddcfg.dat, and the Game Room entry that install and uninstall write
 // into a games.dat kept in another directory.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -213,6 +214,31 @@ TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
     EXPECT_EQ(files.size(), 1u);
     EXPECT_EQ(game.read_file("oddcfg.dat"), config_before);
   }
+}
+
+// oddsetup --new-game, as scripts/new-game runs it: oddcfg.dat names this
+// directory's games.dat and guess.bat, and games.dat gets the entry. A
+// directory whose path does not fit oddcfg.dat's fields with the file's name
+// is refused with nothing written, instead of storing a path cut short.
+TEST_F(OddsetupTest, NewGameSetsUpItsDirectoryUnlessItsPathIsTooLong) {
+  ASSERT_TRUE(game_.create_empty());
+  const std::string here = std::filesystem::canonical(game_.path()).string();
+  ASSERT_LT(here.size() + 10, 130u);
+  ASSERT_TRUE(s_.start(game_.path(), {session::oddsetup_path(), "--new-game"}));
+  EXPECT_EQ(s_.wait_exit(), std::optional<int>(0));
+  EXPECT_EQ(game_.read_file("oddcfg.dat"),
+            config_bytes(here + "/games.dat", here + "/guess.bat", 5000));
+  EXPECT_EQ(game_.read_file("games.dat"), kSideGameEntry);
+
+  // 129 characters in all hold the path and "/games.dat"; one more does not.
+  const std::string deep(129 - here.size() - 1 - 10 + 1, 'd');
+  ASSERT_TRUE(game_.make_directory(deep));
+  Session deep_run;
+  ASSERT_TRUE(deep_run.start(game_.file_path(deep), {session::oddsetup_path(), "--new-game"}));
+  ASSERT_TRUE(deep_run.expect("the path of this directory is too long for oddcfg.dat"));
+  EXPECT_EQ(deep_run.wait_exit(), std::optional<int>(1));
+  EXPECT_FALSE(game_.has_file(deep + "/oddcfg.dat"));
+  EXPECT_FALSE(game_.has_file(deep + "/games.dat"));
 }
 
 }  // namespace

@@ -373,6 +373,7 @@ TEST_F(OddsnapTest, StartUpTroubleEndsWithAMessageAndWritesNothing) {
       {"no oddcfg.dat",
        "ODDCFG.DAT is missing; the sysop must create it with oddsetup.\nPlease tell your sysop."},
       {"short oddcfg.dat", "ODDCFG.DAT cannot be read just now."},
+      {"no players.dat", "Your pilot's record cannot be read from PLAYERS.DAT."},
       {"another pilot",
        "The pilot in DROPFILE.DAT is not the one in PLAYERS.DAT.\nPlease tell your sysop."},
       // No roster has such a slot: trying again later would not help.
@@ -397,6 +398,8 @@ TEST_F(OddsnapTest, StartUpTroubleEndsWithAMessageAndWritesNothing) {
       game_.remove_file("oddcfg.dat");
     } else if (what == "short oddcfg.dat") {
       game_.write_file("oddcfg.dat", config.substr(0, 263));
+    } else if (what == "no players.dat") {
+      game_.remove_file("players.dat");
     } else if (what == "slot 0") {
       game_.write_file("dropfile.dat", hand_over(0, "Jane Pilot", "^KAce"));
     } else if (what == "slot 201") {

@@ -1,5 +1,8 @@
 #include "sidesetup/game_room_entry.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "console/console.h"
 #include "records/program_list.h"
 #include "records/text_files.h"
@@ -84,8 +87,12 @@ void uninstall_screen(const std::string& games_dat_path) {
     print_colored(found ? "^KAOddsnap has been removed from GAMES.DAT."
                         : "^EAOddsnap was not installed to GAMES.DAT!");
     // The new copy is written beside games.dat and renamed over it, so
-    // games.dat is whole at every moment, wherever it lies.
-    if (rewrite_text_file(path, kept) != RecordStatus::ok) {
+    // games.dat is whole at every moment, wherever it lies. A games.dat that
+    // is a link to a list kept elsewhere has that list replaced, as the
+    // install appends to it; the link stays.
+    std::error_code unresolved;
+    const std::filesystem::path target = std::filesystem::canonical(path, unresolved);
+    if (rewrite_text_file(unresolved ? path : target.string(), kept) != RecordStatus::ok) {
       print_colored("#^EAGAMES.DAT could not be rewritten; it was left as it was.");
     }
   }

@@ -216,6 +216,25 @@ TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
   }
 }
 
+// A games.dat that is a link to a list kept elsewhere: the uninstall
+// rewrites that list, as the install appends to it, and the link stays.
+TEST_F(OddsetupTest, UninstallKeepsAGamesDatThatIsALink) {
+  ASSERT_TRUE(game_.create_empty());
+  ASSERT_TRUE(game_.make_directory("shared"));
+  ASSERT_TRUE(game_.write_file("shared/games.dat", entries(1, 1) + kSideGameEntry));
+  std::filesystem::create_symlink("shared/games.dat", game_.file_path("games.dat"));
+  ASSERT_TRUE(
+      game_.write_file("oddcfg.dat", config_bytes(game_.file_path("games.dat"), " ", 5000)));
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen(kMenuPrompt));
+  s_.type("U");
+  ASSERT_TRUE(s_.expect_screen("Oddsnap has been removed from GAMES.DAT."));
+  s_.type(" ");
+  ASSERT_TRUE(quit());
+  EXPECT_TRUE(std::filesystem::is_symlink(game_.file_path("games.dat")));
+  EXPECT_EQ(game_.read_file("shared/games.dat"), entries(1, 1));
+}
+
 // oddsetup --new-game, as scripts/new-game runs it: oddcfg.dat names this
 // directory's games.dat and guess.bat, and games.dat gets the entry. A
 // directory whose path does not fit oddcfg.dat's fields with the file's name

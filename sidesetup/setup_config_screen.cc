@@ -42,7 +42,31 @@ void edit_path(std::string& field, const char* file_name, const char* too_long) 
   }
 }
 
-void edit_item(SideGameConfig& config) {
+// S: the paths as shown, and the jackpot only when it was typed since the
+// last save. Visits of the side game on other nodes change the jackpot while
+// this page is open; a save of a path must not put back the jackpot read
+// before they ended (a jackpot won meanwhile would be paid twice).
+RecordStatus save_page(SideGameConfig& config, bool& jackpot_typed) {
+  RecordStatus status = update_side_game_config([&](SideGameConfig& stored) {
+    stored.games_dat_path = config.games_dat_path;
+    stored.batch_path = config.batch_path;
+    if (jackpot_typed) {
+      stored.jackpot = config.jackpot;
+    }
+    config = stored;
+  });
+  if (status == RecordStatus::missing || status == RecordStatus::short_file) {
+    // Nothing there to keep: the page is the whole record.
+    status = write_side_game_config(config);
+  }
+  if (status == RecordStatus::ok) {
+    jackpot_typed = false;
+  }
+  return status;
+}
+
+// The item's entry; true when it was the jackpot.
+bool edit_item(SideGameConfig& config) {
   set_colors(7, 1);
   print_colored("^BH Enter your choice to edit (1 - 3). ");
   switch (read_number(2)) {
@@ -62,23 +86,27 @@ void edit_item(SideGameConfig& config) {
       print_colored("# Enter amount for the jackpot (5,000 - 2,000,000,000).");
       open_window(1, 8, 10, 8, 1, 15);
       config.jackpot = stored_jackpot(read_long(10));
-      break;
+      return true;
     default:
       break;
   }
+  return false;
 }
 
 }  // namespace
 
 void setup_config_screen(SideGameConfig& config) {
+  bool jackpot_typed = false;
   draw_page(config);
   for (;;) {
     const int key = std::toupper(read_key());
     if (key == 'E') {
-      edit_item(config);
+      if (edit_item(config)) {
+        jackpot_typed = true;
+      }
       draw_page(config);
     } else if (key == 'S') {
-      if (write_side_game_config(config) != RecordStatus::ok) {
+      if (save_page(config, jackpot_typed) != RecordStatus::ok) {
         show_problem("^EH oddcfg.dat could not be written (read-only, or the disk full?).");
         draw_page(config);
       }

@@ -156,6 +156,40 @@ TEST_F(OddsetupTest, ConfigurationPageStoresPathsAndJackpotByItsRules) {
             config_bytes("C:/BBS/GAMES.DAT/games.dat", "/guess.bat", 2000000000));
 }
 
+// The side game changes the jackpot on other nodes while the page is open:
+// S saves the paths and keeps the jackpot the file holds by then, unless the
+// sysop typed one.
+TEST_F(OddsetupTest, SavingAPathKeepsAJackpotChangedMeanwhile) {
+  ASSERT_TRUE(game_.create_empty());
+  ASSERT_TRUE(
+      game_.write_file("oddcfg.dat", config_bytes("/old/games.dat", "/old/guess.bat", 50000)));
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(s_.expect_screen(kMenuPrompt));
+  s_.type("C");
+  ASSERT_TRUE(s_.expect_screen("50000"));
+  // A caller on another node wins the jackpot of 50000 and it starts again.
+  ASSERT_TRUE(
+      game_.write_file("oddcfg.dat", config_bytes("/old/games.dat", "/old/guess.bat", 5000)));
+  s_.type("E1\r");
+  ASSERT_TRUE(s_.expect_screen("Enter the path to Voidrake!."));
+  s_.type("/bbs\r");
+  ASSERT_TRUE(s_.expect_screen("/bbs/games.dat"));
+  s_.type("SQ");
+  ASSERT_TRUE(s_.expect_screen(kMenuPrompt));
+  EXPECT_EQ(game_.read_file("oddcfg.dat"), config_bytes("/bbs/games.dat", "/old/guess.bat", 5000));
+
+  // A jackpot typed is saved as typed.
+  s_.type("C");
+  ASSERT_TRUE(s_.expect_screen(" 3. Jackpot"));
+  s_.type("E3\r");
+  ASSERT_TRUE(s_.expect_screen("Enter amount for the jackpot"));
+  s_.type("6000\r");
+  ASSERT_TRUE(s_.expect_screen("6000"));
+  s_.type("SQ");
+  ASSERT_TRUE(quit());
+  EXPECT_EQ(game_.read_file("oddcfg.dat"), config_bytes("/bbs/games.dat", "/old/guess.bat", 6000));
+}
+
 TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
   struct Case {
     const char* what;

@@ -123,17 +123,18 @@ Outcome fight(Duel& duel) {
 // still those he had before the fight. The caller's side changes only when
 // the other side was written. A pilot who logged on during the fight is
 // left alone, as his node writes the record it read at log-on over anything
-// put into it now: `came_on_line` tells the fight it did not count.
-RecordStatus settle(const Duel& duel, Outcome outcome, Spoils& spoils, bool& came_on_line) {
+// put into it now; so is a slot that changed hands (the sysop deleted the
+// pilot, the day's maintenance expired him).
+enum class Settlement { settled, came_on_line, gone };
+RecordStatus settle(const Duel& duel, Outcome outcome, Spoils& spoils, Settlement& settlement) {
   PlayerRecord me = visit.current_pilot;
-  bool moved = false;
-  came_on_line = false;
+  settlement = Settlement::gone;
   const RecordStatus status = update_pilot(duel.slot, [&](PlayerRecord& opponent) {
     if (opponent.bbs_name != duel.opponent.bbs_name) {
-      return false;  // the slot changed hands during the fight: nobody to settle with
+      return false;  // nobody to settle with
     }
     if (opponent.on_line) {
-      came_on_line = true;
+      settlement = Settlement::came_on_line;
       return false;
     }
     if (outcome == Outcome::challenger_destroyed) {
@@ -142,10 +143,10 @@ RecordStatus settle(const Duel& duel, Outcome outcome, Spoils& spoils, bool& cam
     } else {
       spoils = beat(me, opponent);
     }
-    moved = true;
+    settlement = Settlement::settled;
     return true;
   });
-  if (status == RecordStatus::ok && moved) {
+  if (status == RecordStatus::ok && settlement == Settlement::settled) {
     visit.current_pilot = me;
   }
   return status;
@@ -154,6 +155,7 @@ RecordStatus settle(const Duel& duel, Outcome outcome, Spoils& spoils, bool& cam
 void player_fight(Duel& duel) {
   PlayerRecord& me = visit.current_pilot;
   const int16_t shields_before = me.shields_left;
+  const PlayerRecord before = me;
   door_clear_screen();
   print_coded("^K      Player Fight");
   print_coded("\n^J~~~~~~~~~~~~~~~~~~~~~~~");
@@ -168,12 +170,19 @@ void player_fight(Duel& duel) {
   Spoils spoils;
   RecordStatus status = RecordStatus::ok;
   if (outcome != Outcome::hyper_jump) {
-    bool came_on_line = false;
-    status = settle(duel, outcome, spoils, came_on_line);
-    report_file_trouble(status, kPlayersFile);
-    if (came_on_line) {
+    Settlement settlement = Settlement::gone;
+    status = settle(duel, outcome, spoils, settlement);
+    if (status != RecordStatus::ok || settlement != Settlement::settled) {
+      // Nothing moved: no spoils, no notice, no news, and the shields as they were.
       me.shields_left = shields_before;
-      print_opponent(duel, "\n\n^E@f ^Ecame on line during the fight: it does not count.");
+      if (status != RecordStatus::ok) {
+        report_file_trouble(status, kPlayersFile);
+        me = before;  // the fight could not be told to him: as if never fought
+      } else if (settlement == Settlement::came_on_line) {
+        print_opponent(duel, "\n\n^E@f ^Ecame on line during the fight: it does not count.");
+      } else {
+        print_coded("\n^ESorry, but that pilot could not be found.");
+      }
       zap_key();
       return;
     }

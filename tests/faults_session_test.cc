@@ -487,6 +487,81 @@ TEST_F(KilledNodeTest, ALockHeldTooLongIsReportedAsBusyAndLosesNothing) {
             std::string::npos);
 }
 
+// Another process holds the opponent's record locked when a challenge is
+// decided: the caller is told it is busy, and the fight moves nothing. No
+// spoils, no notice, no news, and the caller's record as before the fight.
+TEST_F(KilledNodeTest, AFightThatCannotReachTheOpponentsRecordMovesNothing) {
+  // Sure shots: with accuracy and evasiveness 0 the challenger fires first
+  // and hits, and Bolt's shields of 5 fall to -5 at the first attack.
+  PlayerRecord ace = pilot("Jane Pilot", "Ace");
+  PlayerRecord bolt = pilot("Bob Flyer", "Bolt");
+  for (PlayerRecord* p : {&ace, &bolt}) {
+    p->accuracy = 0;
+    p->evasiveness = 0;
+    p->shield_integrity = 0;
+  }
+  ace.weapon_strength = 5;
+  ace.shields_left = 7;
+  ace.shields_max = 9;
+  ace.experience = 4321;
+  bolt.shields_left = 5;
+  bolt.experience = 1000;
+  ASSERT_TRUE(game_.write_pilot(1, ace));
+  ASSERT_TRUE(game_.write_pilot(2, bolt));
+  const std::string news = game_.read_file("today.dat");
+
+  Session s;
+  ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
+                      preloaded_clock("@2026-12-22 10:00:00")));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  s.type("E");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("C");
+  ASSERT_TRUE(s.expect("Challenge A Pilot (C,P,T,B,V,L,?=menu)"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("C");
+  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  s.type_line("bo");
+  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("(H)yper Jump Away"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+
+  // Bolt's record (slot 2) only; close-on-exec, so the game cannot inherit it.
+  const int held = open(game_.file_path("players.dat").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 2 * kPlayerRecordSize;
+  lock.l_len = kPlayerRecordSize;
+  ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+  s.type("A");
+  ASSERT_TRUE(s.expect("You hit Bolt with 2 lasers for 10 points of damage."));
+  ASSERT_TRUE(
+      s.expect("The file players.dat is busy on another node. Please try again in a moment.",
+               session::Milliseconds(30000)));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  close(held);
+  EXPECT_EQ(s.passed().find("You beat"), std::string::npos);
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Challenge A Pilot (C,P,T,B,V,L,?=menu)"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("L");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("(y/n)=> "));
+  s.type("Y");
+  EXPECT_EQ(s.wait_exit(), 0);
+
+  EXPECT_EQ(game_.read_pilot(1), ace);  // off line again, as she was made
+  EXPECT_EQ(game_.read_pilot(2), bolt);
+  EXPECT_FALSE(game_.has_file("mail.2"));
+  EXPECT_EQ(game_.read_file("today.dat"), news);
+}
+
 // A caller who hangs up, at each kind of wait: the game ends by itself, the
 // pilot's record is whole and as last saved, and nothing typed halfway is
 // written. An external program that runs at the moment of the hang-up

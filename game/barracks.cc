@@ -49,12 +49,7 @@ void post_news() {
   door_printf("%s", kNewsRuler);
   std::string entry =
       format_text("\n\n^K%s ^Kleft this universal message:", visit.current_pilot.alias.c_str());
-  for (;;) {
-    print_coded("^P=>");
-    const std::string line = read_typed_line();
-    if (line.empty()) {
-      break;
-    }
+  for (const std::string& line : read_message_lines()) {
     entry += format_text("\n^P%s", line.c_str());
   }
   append_news(entry);

@@ -100,23 +100,10 @@ RecordStatus remove_shown_mail(const std::string& name, std::string_view shown) 
   return replace_file(name, reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
 }
 
-// The composer's lines, up to the first empty one.
-std::vector<std::string> read_typed_lines() {
-  std::vector<std::string> typed;
-  for (;;) {
-    print_coded("^P=>");
-    std::string line = read_typed_line();
-    if (line.empty()) {
-      return typed;
-    }
-    typed.push_back(std::move(line));
-  }
-}
-
 void compose_mail(int slot, const std::string* quote) {
   print_coded("\n\n^JType your message here. (Blank line quits):\n^G");
   door_printf("%s", kTypingRuler);
-  const std::vector<std::string> typed = read_typed_lines();
+  const std::vector<std::string> typed = read_message_lines();
   const std::string name = mail_file_name(slot);
   const std::string block =
       pilot_message_block(visit.current_slot, visit.current_pilot.alias, quote, typed);

@@ -254,6 +254,52 @@ TEST_F(BetweenPilotsTest, BarracksBoardsMailAndAliasKeepOnlyPrintableText) {
   }
 }
 
+// A letter and a posting end at their 100th line, so a caller's flood of
+// lines can never make one entry that the reader could not take back.
+TEST_F(BetweenPilotsTest, ALetterAndAPostingEndAtTheirHundredthLine) {
+  std::string typed;
+  std::string letter = "\n*BEGIN\n1\n^KAce ^Pleft you this message:\n";
+  std::string posting = "\n\n^KAce ^Kleft this universal message:";
+  for (int i = 1; i <= 100; ++i) {
+    const std::string line = "line " + std::to_string(i);
+    typed += line + "\r";
+    letter += "^C" + line + "\n";
+    posting += "\n^P" + line;
+  }
+  letter += "*END\n";
+  const std::string news = game_.read_file("today.dat");
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(enter_camp(s, "Ace"));
+  s.type("R");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("W");
+  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  s.type_line("bo");
+  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Do you wish to send a message to Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("=>"));
+  s.type(typed);
+  ASSERT_TRUE(s.expect("=>line 100\nYour message is full.\n\nBarracks (E,D,U"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("U");
+  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("=>"));
+  s.type(typed);
+  ASSERT_TRUE(s.expect("=>line 100\nYour message is full.\n\nBarracks (E,D,U"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("L");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(quit_at_camp(s, "Ace"));
+
+  EXPECT_EQ(game_.read_file("mail.2"), on_disk(letter));
+  EXPECT_EQ(game_.read_file("today.dat"), news + on_disk(posting));
+}
+
 TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
   PlayerRecord cy = pilot("Cy Wing", "Cy");
   cy.on_line = true;  // playing on another node

@@ -1,6 +1,7 @@
 #include "records/locked_file.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -291,4 +292,29 @@ RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t s
     ::unlink(temporary.c_str());
   }
   return status;
+}
+
+RecordStatus write_unique_file(const std::string& prefix, const std::string& suffix,
+                               const uint8_t* data, size_t size, std::string& name) {
+  std::string pattern = prefix + "XXXXXX" + suffix;
+  // The exclusive create, which NFSv4 keeps between machines too, is what
+  // makes the name ours.
+  const int fd = mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+  if (fd < 0) {
+    return status_of_open_error(errno);
+  }
+  // mkostemps makes the file private; give it the mode a plain create would.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  RecordStatus status = write_fully(fd, data, size, 0, false);
+  if (::close(fd) != 0 && status == RecordStatus::ok) {
+    status = RecordStatus::io_error;
+  }
+  if (status != RecordStatus::ok) {
+    ::unlink(pattern.c_str());
+    return status;
+  }
+  name = pattern;
+  return RecordStatus::ok;
 }

@@ -79,3 +79,12 @@ class LockedFile {
 // lock guards a read-check-write (players.dat): the lock would stay with the
 // old file.
 RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t size);
+
+// Writes a new file named `prefix`, six characters and `suffix`, a name that
+// no file of the directory had, and gives that name. The name belongs to the
+// caller alone, also among nodes on several machines or in containers that
+// share the directory, where process ids and host names repeat. The file gets
+// the permissions of any new file of the process; when the write fails it is
+// removed again.
+RecordStatus write_unique_file(const std::string& prefix, const std::string& suffix,
+                               const uint8_t* data, size_t size, std::string& name);

@@ -605,6 +605,32 @@ TEST_F(RecordFilesTest, ConfigurationIsReplacedWholeThroughARename) {
   EXPECT_EQ(directory_entries(), (std::vector<std::string>{kConfigFile}));
 }
 
+TEST_F(RecordFilesTest, UniqueFilesOfOneProcessNeverShareAName) {
+  // Two launches of one process id, as on two machines or in two containers
+  // sharing the directory: each gets a file of its own with its own bytes.
+  const uint8_t first[] = {'1', '\r', '\n', 'A'};
+  const uint8_t second[] = {'2', '\r', '\n', 'B'};
+  std::string first_name;
+  std::string second_name;
+  ASSERT_EQ(write_unique_file("dropfile.", ".dat", first, sizeof first, first_name),
+            RecordStatus::ok);
+  ASSERT_EQ(write_unique_file("dropfile.", ".dat", second, sizeof second, second_name),
+            RecordStatus::ok);
+  EXPECT_NE(first_name, second_name);
+  for (const std::string& name : {first_name, second_name}) {
+    EXPECT_EQ(name.size(), std::string("dropfile.XXXXXX.dat").size()) << name;
+    EXPECT_TRUE(name.starts_with("dropfile.") && name.ends_with(".dat")) << name;
+  }
+  EXPECT_EQ(file_bytes(first_name), std::vector<uint8_t>(first, first + sizeof first));
+  EXPECT_EQ(file_bytes(second_name), std::vector<uint8_t>(second, second + sizeof second));
+  // Readable like any file the process makes, not private to it.
+  const mode_t mask = umask(0);
+  umask(mask);
+  struct stat made;
+  ASSERT_EQ(stat(first_name.c_str(), &made), 0);
+  EXPECT_EQ(made.st_mode & 0777, 0666u & ~mask);
+}
+
 TEST_F(RecordFilesTest, GoodsAndEnemyRecordsAreReadAndWrittenByNumber) {
   std::vector<uint8_t> weapons;
   std::vector<uint8_t> shields;

@@ -1,7 +1,5 @@
 #include "game/external_program.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -11,11 +9,8 @@
 #include "game/file_trouble.h"
 #include "game/menu_frame.h"
 #include "game/visit.h"
+#include "records/locked_file.h"
 #include "records/record_files.h"
-
-std::string own_hand_over_file_name(int process_id) {
-  return "dropfile." + std::to_string(process_id) + ".dat";
-}
 
 HandOver caller_hand_over(const PlayerRecord& pilot, int slot) {
   HandOver hand_over;
@@ -36,17 +31,21 @@ bool launch_external(const std::string& command_line) {
   const std::string bytes =
       encode_hand_over(caller_hand_over(visit.current_pilot, visit.current_slot));
   const std::vector<uint8_t> contents(bytes.begin(), bytes.end());
-  const std::string own_file = own_hand_over_file_name(static_cast<int>(getpid()));
-  // Both are replaced whole, so a program of another node that reads one at
-  // this moment sees either the old caller or the new one, never half of each.
+  // Replaced whole, so a program of another node that reads it at this
+  // moment sees either the old caller or the new one, never half of each.
   RecordStatus status = replace_data_file(kHandOverFile, contents);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kHandOverFile);
     return false;
   }
-  status = replace_data_file(own_file, contents);
+  // A name of its own rather than one made of the process id: nodes on
+  // several machines or in containers that share the directory have the
+  // same ids.
+  std::string own_file;
+  status = write_unique_file(kOwnHandOverPrefix, kOwnHandOverSuffix, contents.data(),
+                             contents.size(), own_file);
   if (status != RecordStatus::ok) {
-    report_file_trouble(status, own_file);
+    report_file_trouble(status, std::string(kOwnHandOverPrefix) + "*" + kOwnHandOverSuffix);
     return false;
   }
   status = write_current_pilot(visit.current_pilot);

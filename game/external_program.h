@@ -3,11 +3,12 @@
 //
 // Before the run the game writes the hand-over file dropfile.dat for programs
 // that know only that name, and a file of this launch's own,
-// dropfile.PID.dat (PID the game's process id), with the same ten values; the
-// child finds the latter's absolute path in VOIDRAKE_DROPFILE. So two nodes
-// that launch at the same moment never hand one node's caller to the other
-// node's program: dropfile.dat is whoever wrote last, the own file is always
-// this caller's. The own file is deleted when the program has returned.
+// dropfile.XXXXXX.dat (six characters that no other file there has), with
+// the same ten values; the child finds the latter's absolute path in
+// VOIDRAKE_DROPFILE. So two nodes that launch at the same moment never hand
+// one node's caller to the other node's program: dropfile.dat is whoever
+// wrote last, the own file is always this caller's. The own file is deleted
+// when the program has returned.
 #pragma once
 
 #include <string>
@@ -15,8 +16,10 @@
 #include "records/hand_over.h"
 #include "records/records.h"
 
-// This launch's own hand-over file in the game directory.
-std::string own_hand_over_file_name(int process_id);
+// This launch's own hand-over file in the game directory: the prefix, six
+// characters of its own, the suffix.
+inline constexpr const char* kOwnHandOverPrefix = "dropfile.";
+inline constexpr const char* kOwnHandOverSuffix = ".dat";
 
 // The ten values for the caller: the pilot's slot and names, then the caller
 // data the kit read at start-up, passed on unchanged.

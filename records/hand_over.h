@@ -1,6 +1,6 @@
 // The hand-over file: what the game tells an external program about the
 // caller before it starts one (dropfile.dat, and the launch's own
-// dropfile.PID.dat that VOIDRAKE_DROPFILE names). Ten values in ten lines,
+// dropfile.XXXXXX.dat that VOIDRAKE_DROPFILE names). Ten values in ten lines,
 // CR LF between them and no line end after the last, in this order.
 #pragma once
 

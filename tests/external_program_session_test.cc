@@ -138,7 +138,7 @@ TEST(ExternalProgramSessionTest, ElsewhereListsNineAndRunsOneWithTheCallerHanded
   // The launch's own file was there during the run, and only that one; it is
   // gone after it.
   std::string own = game.read_file("present.txt");
-  EXPECT_THAT(own, ::testing::MatchesRegex("dropfile\\.[0-9]+\\.dat\n"));
+  EXPECT_THAT(own, ::testing::MatchesRegex("dropfile\\.[A-Za-z0-9]{6}\\.dat\n"));
   own.pop_back();
   EXPECT_FALSE(game.has_file(own));
   const auto pilot = game.read_pilot(1);

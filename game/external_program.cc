@@ -45,7 +45,7 @@ bool launch_external(const std::string& command_line) {
   status = write_unique_file(kOwnHandOverPrefix, kOwnHandOverSuffix, contents.data(),
                              contents.size(), own_file);
   if (status != RecordStatus::ok) {
-    report_file_trouble(status, std::string(kOwnHandOverPrefix) + "*" + kOwnHandOverSuffix);
+    report_file_trouble(status, std::string(kOwnHandOverPrefix) + "XXXXXX" + kOwnHandOverSuffix);
     return false;
   }
   status = write_current_pilot(visit.current_pilot);

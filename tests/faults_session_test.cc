@@ -81,9 +81,11 @@ class FaultyGame {
     }
   }
   // False with a reason when the machine cannot give this fault (it lets
-  // no test mount a tmpfs); false without one on a failure.
+  // no test mount a tmpfs); false without one on a failure. `files` are
+  // written into the game before the disk is filled.
   bool make(std::string& why_not, const std::vector<PlayerRecord>& pilots,
-            RecordDate maintained = session::kMondayDate) {
+            RecordDate maintained = session::kMondayDate,
+            const std::map<std::string, std::string>& files = {}) {
     if (mode_ == NoRoom::full_disk || mode_ == NoRoom::read_only) {
       char pattern[] = "/tmp/voidrake-full-XXXXXX";
       if (mkdtemp(pattern) == nullptr) {
@@ -100,7 +102,7 @@ class FaultyGame {
       const std::string saved = old != nullptr ? old : "";
       setenv("TMPDIR", pattern, 1);
       game_.emplace();
-      const bool made = session::make_game(*game_, pilots, maintained);
+      const bool made = session::make_game(*game_, pilots, maintained) && write_files(files);
       old != nullptr ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
       if (!made) {
         return false;
@@ -126,7 +128,7 @@ class FaultyGame {
       return true;
     }
     game_.emplace();
-    return session::make_game(*game_, pilots, maintained);
+    return session::make_game(*game_, pilots, maintained) && write_files(files);
   }
   const GameDirectory& game() const { return *game_; }
   bool start(Session& s) const {
@@ -138,6 +140,15 @@ class FaultyGame {
   }
 
  private:
+  bool write_files(const std::map<std::string, std::string>& files) const {
+    for (const auto& [name, bytes] : files) {
+      if (!game_->write_file(name, bytes)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
   NoRoom mode_;
   std::string mount_point_;
   std::optional<GameDirectory> game_;
@@ -318,6 +329,43 @@ TEST(ReadOnlyGameTest, TheDaysMaintenanceOnAReadOnlyDiskSaysSoAndAgesNobody) {
   s.type(" ");
   ASSERT_TRUE(s.expect("This game has been running for 0 days."));
   EXPECT_EQ(game.game().snapshot(), before);
+}
+
+// A launch whose hand-over file cannot be written says so and runs nothing:
+// the program would be handed another caller, or none.
+TEST_P(NoRoomTest, ALaunchThatCannotWriteTheHandOverRunsNothing) {
+  std::string why_not;
+  FaultyGame game(GetParam());
+  ASSERT_TRUE(game.make(why_not, {pilot("Jane Pilot", "Ace")}, session::kMondayDate,
+                        {{"else.dat", "Tracker\r\ntouch ran\r\n"}}))
+      << why_not;
+  Session s;
+  ASSERT_TRUE(game.start(s));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  s.type("E");
+  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("E");
+  ASSERT_TRUE(s.expect("(1) Tracker"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("1");
+  ASSERT_TRUE(
+      s.expect("The file dropfile.dat could not be read or written. Please tell your SYSOP."));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(s.expect("Elsewhere (Q,?)"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("Q");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("(y/n)=> "));
+  s.type("Y");
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_FALSE(game.game().has_file("ran"));
+  EXPECT_FALSE(game.game().has_file("dropfile.dat"));
+  for (const auto& [name, bytes] : game.game().snapshot()) {
+    EXPECT_FALSE(name.starts_with("dropfile.")) << name << " was left";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, NoRoomTest,

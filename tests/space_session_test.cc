@@ -434,6 +434,56 @@ TEST_F(SpaceSessionTest, AnEjectionIsOnRecordEvenWhenTheCallerHangsUpAtItsPause)
   EXPECT_THAT(game.read_file("today.dat"), HasSubstr("^KAce ^Jnever returned from space."));
 }
 
+TEST_F(SpaceSessionTest, ASpaceEventRunsALineOfSpaceDatAndTheRecordIsReadAgain) {
+  GameDirectory game;
+  PlayerRecord ace = patrolling_ace();
+  ace.space_fights_left = 200;
+  ace.met_eternal_being = true;
+  ASSERT_TRUE(make_game(game, {ace}));
+  ASSERT_TRUE(put_enemies(game, 1, 10, harmless_enemy("Cadet Dummy")));
+  // The event keeps what it was handed and leaves the pilot 12345 credits on
+  // hand (offset 56 of slot 1), as a program rewrites the record it was given.
+  ASSERT_TRUE(game.write_file("event.sh",
+                              "cp \"$VOIDRAKE_DROPFILE\" handed.dat\n"
+                              "printf '\\071\\060\\000\\000' | "
+                              "dd of=players.dat bs=1 seek=204 conv=notrunc 2>/dev/null\n"));
+  ASSERT_TRUE(game.write_file("space.dat", "sh event.sh\r\n"));
+
+  Session s;
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(enter_patrol(s));
+  // Searches until the event has run; fights on the way are won at once.
+  for (int search = 0; search < 80 && !game.has_file("handed.dat"); ++search) {
+    s.type("S");
+    switch (expect_one_of(s, {"Space Fight", "Fuel Barge", kPatrolMenu})) {
+      case 0:
+        ASSERT_TRUE(s.expect("(H)yper Jump Away") && expect_prompt(s, "Ace"));
+        s.type("A");
+        ASSERT_TRUE(s.expect("You defeated Cadet Dummy!"));
+        [[fallthrough]];
+      case 1:
+        ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+        s.type(" ");
+        ASSERT_TRUE(s.expect(kPatrolMenu));
+        break;
+      case 2:
+        break;
+      default:
+        FAIL();
+    }
+    ASSERT_TRUE(expect_prompt(s, "Ace"));
+  }
+  ASSERT_TRUE(game.has_file("handed.dat")) << "eighty searches met no space event";
+  s.type("?");
+  ASSERT_TRUE(s.expect("Credits On Hand: 12345"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(quit_from_patrol(s));
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(game.read_file("handed.dat"),
+            "1\r\nJane Pilot\r\nAce\r\nVoidrake Local BBS\r\nThe Sysop\r\n0\r\n0\r\n60\r\n0\r\n0");
+  EXPECT_EQ(game.read_pilot(1)->credits_on_hand, 12345);
+}
+
 // ---- Bosses through F ------------------------------------------------------------
 
 // A pilot of the fixture with the experience for the boss of the level.

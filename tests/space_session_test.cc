@@ -676,4 +676,43 @@ TEST_F(SpaceSessionTest, TheDeathStationRetiresThePilotIntoTopGunsAndFreesTheSlo
   EXPECT_EQ(recruit->level, 1);
 }
 
+// The victory is written before the ceremony: a caller who hangs up during
+// it has still won, and the slot is free.
+TEST_F(SpaceSessionTest, TheDeathStationIsOnRecordEvenWhenTheCallerHangsUpDuringTheCeremony) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game, {ready_for_boss(kPentaGun, 11)}));
+  ASSERT_TRUE(put_enemies(game, 111, 111, harmless_enemy("Death Station")));
+  const std::string top_guns = game.read_file("topguns.dat");
+  ASSERT_TRUE(game.make_directory("node1"));
+  session::LoopbackCaller line;
+  ASSERT_TRUE(line.open());
+  ASSERT_TRUE(game.write_file("door.cfg", session::door_config("DOOR32", "node1")));
+  ASSERT_TRUE(game.write_file(
+      "node1/DOOR32.SYS",
+      session::door32_sys({.handle = line.door_side(), .name = "Jane Pilot", .minutes = 60})));
+  SessionOptions options;
+  // The ceremony's pauses pass ten times as fast.
+  options.faketime = session::running_clock(kMonday, 10);
+  Session s;
+  ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg"}, options));
+  line.handed_over();
+  ASSERT_TRUE(session::pass_title(line));
+  ASSERT_TRUE(enter_patrol_from_title(line));
+  line.type("F");
+  ASSERT_TRUE(line.expect("(H)yper Jump Away") && expect_prompt(line, "Ace"));
+  line.type("A");
+  ASSERT_TRUE(line.expect("You defeated Death Station!"));
+  ASSERT_TRUE(line.expect("Zap a Key, Ace"));
+  line.type(" ");
+  ASSERT_TRUE(line.expect("CONGRATULATIONS!!! You have destroyed the Death Station! Now all"));
+  line.hang_up();
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(game.read_file("topguns.dat"),
+            top_guns + "\r\n^KAce ^Jdestroyed the Death Station on ^P12/22/2026^J!");
+  const auto slot = game.read_pilot(1);
+  ASSERT_TRUE(slot.has_value());
+  EXPECT_EQ(slot->bbs_name, "*****");
+  EXPECT_FALSE(slot->on_line);
+}
+
 }  // namespace

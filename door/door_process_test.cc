@@ -784,6 +784,38 @@ TEST_F(DoorProcessTest, ARemoteLineGetsTheBytesAsTheyAre) {
   EXPECT_EQ(door.wait_exit(), 0);
 }
 
+// A colour the caller's screen already has costs nothing, unless a file sent
+// a rendition the colours do not hold (here reverse): then the colour goes out
+// in the full form, which takes it away, as it did before colours were kept.
+TEST_F(DoorProcessTest, AColourAlreadyShownIsSentAgainOnlyAfterARawRendition) {
+  ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
+  const struct {
+    const char* file;
+    const char* after_the_file;
+  } cases[] = {
+      {"\033[1;33;44mthe same colour\r\n", "shown\n\r[TL: 90] \033[2J"},
+      {"\033[7mreversed\r\n", "shown\n\r[TL: 90] \033[0;1;33;44m\033[2J"},
+      {"\033[4;0;1;33;44munderlined, then reset\r\n", "shown\n\r[TL: 90] \033[2J"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(game.write_file("show.txt", c.file));
+    PipedDoor door;
+    ASSERT_TRUE(door.start(game.path(), {kProbe, "door.cfg"}));
+    ASSERT_TRUE(door.expect("ansi=1|"));
+    ASSERT_TRUE(door.expect("[TL: 90] "));
+    ASSERT_EQ(::write(door.to_door, "c", 1), 1);  // yellow on blue, then a clear
+    ASSERT_TRUE(door.expect("\033[0;1;33;44m\033[2J\033[Hcleared\n\r[TL: 90] "));
+    ASSERT_EQ(::write(door.to_door, "f", 1), 1);
+    ASSERT_TRUE(door.expect("shown\n\r[TL: 90] "));
+    ASSERT_EQ(::write(door.to_door, "c", 1), 1);
+    EXPECT_TRUE(door.expect(std::string(c.after_the_file) + "\033[Hcleared"));
+    ASSERT_EQ(::write(door.to_door, "q", 1), 1);
+    EXPECT_EQ(door.wait_exit(), 0);
+  }
+}
+
 // ---- the local console -----------------------------------------------------------
 
 TEST_F(DoorProcessTest, LettersInTheControlRangeNeverReachALocalTerminalAsControls) {

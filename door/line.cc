@@ -188,8 +188,10 @@ void send_wanted_colour() {
   }
   const int wanted = kit.wanted_attribute;
   kit.wanted_attribute = -1;
-  const std::string change =
-      ansi_color_change(kit.colour_known ? kit.screen.attribute() : -1, wanted);
+  // A rendition beyond the colours (a sysop's file may send one raw) is
+  // taken away by the full form, as every colour change did once.
+  const bool known = kit.colour_known && !kit.screen.other_rendition();
+  const std::string change = ansi_color_change(known ? kit.screen.attribute() : -1, wanted);
   kit.colour_known = true;
   kit.output.append(change);
   kit.screen.feed(change);

@@ -181,6 +181,7 @@ void ScreenModel::select_graphic_rendition() {
     if (value == 0) {
       foreground = 7;
       background = 0;
+      other_rendition_ = false;
     } else if (value == 1) {
       foreground |= 8;
     } else if (value == 22) {
@@ -197,6 +198,8 @@ void ScreenModel::select_graphic_rendition() {
       background = (background & 8) | kPcToAnsi[value - 40];
     } else if (value == 49) {
       background &= 8;
+    } else {
+      other_rendition_ = true;
     }
     if (end == std::string::npos) {
       break;

@@ -42,6 +42,10 @@ class ScreenModel {
   int row() const { return row_; }        // 1-rows
   int rows() const { return rows_; }
   uint8_t attribute() const { return attribute_; }
+  // Whether the screen also has a rendition that PC colours do not hold
+  // (underline, reverse, hidden, ...), which a sysop's file may have sent
+  // raw; only a reset takes it away again.
+  bool other_rendition() const { return other_rendition_; }
   const Cell& cell(int column, int row) const { return cells_[row - 1][column - 1]; }
 
   // The bytes that put this screen back on an ANSI terminal: every cell, in
@@ -64,6 +68,7 @@ class ScreenModel {
   int row_ = 1;
   bool wrap_pending_ = false;
   uint8_t attribute_ = 0x07;
+  bool other_rendition_ = false;
   int saved_column_ = 1;
   int saved_row_ = 1;
   State state_ = State::text;

@@ -1,7 +1,7 @@
 // What a socket caller's line carries: every wait for a key gets the screen
 // before it in one write, whatever checks for keys the screen made while it
 // was printed (the menu prompt's type-ahead check, the file display's check
-// after every line). The caller is on a local packet socket, on which every
+// after every line, the pager's pages). The caller is on a local packet socket, on which every
 // send of the door arrives as one packet, so counting packets counts writes.
 #include <poll.h>
 #include <sys/socket.h>
@@ -86,6 +86,11 @@ TEST(LineWritesSessionTest, EveryWaitForAKeyGetsItsScreenInOneWrite) {
   ASSERT_TRUE(line.open());
   ASSERT_TRUE(game.write_file("door.cfg", session::door_config("DOOR32", "node1")));
   ASSERT_TRUE(game.make_directory("node1"));
+  std::string top_guns;  // longer than a page of the pager
+  for (int line = 1; line <= 25; ++line) {
+    top_guns += "\r\n^KTop Gun " + std::to_string(line);
+  }
+  ASSERT_TRUE(game.write_file("topguns.dat", top_guns));
   ASSERT_TRUE(game.write_file("node1/DOOR32.SYS", session::door32_sys({.comm_type = 2,
                                                                        .handle = line.door_side(),
                                                                        .name = "Jane Pilot",
@@ -109,6 +114,9 @@ TEST(LineWritesSessionTest, EveryWaitForAKeyGetsItsScreenInOneWrite) {
       {"the main menu", "Pick one Ace =>", "I"},
       {"a page of the instructions", "<S>top, <N>onstop or <ENTER> for more? ", "S"},
       {"the end of the instructions", "Zap a Key, Ace", " "},
+      {"the main menu after them", "Pick one Ace =>", "T"},
+      {"a page of the top guns", "Press A Key Ace. S=stop =>", " "},
+      {"the rest of the top guns", "Zap a Key, Ace", " "},
       {"the main menu again", "Pick one Ace =>", "E"},
       {"the camp", "Pick one Ace =>", "V"},
       {"the stats screen", "Zap a Key, Ace", " "},

@@ -74,8 +74,12 @@ void print_figures() {
     if (f.baseline > 0) {
       std::snprintf(ratio, sizeof ratio, "%.2fx", f.value / f.baseline);
     }
-    std::printf("%-44s %10.*f %10.*f %8s  %s\n", f.name.c_str(), f.decimals, f.value, f.decimals,
-                f.baseline, ratio, f.baseline_name.c_str());
+    char baseline[32] = "-";  // a figure without a baseline shows none
+    if (!f.baseline_name.empty()) {
+      std::snprintf(baseline, sizeof baseline, "%.*f", f.decimals, f.baseline);
+    }
+    std::printf("%-44s %10.*f %10s %8s  %s\n", f.name.c_str(), f.decimals, f.value, baseline, ratio,
+                f.baseline_name.c_str());
   }
 }
 

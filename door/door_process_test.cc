@@ -797,6 +797,8 @@ TEST_F(DoorProcessTest, AColourAlreadyShownIsSentAgainOnlyAfterARawRendition) {
       {"\033[1;33;44mthe same colour\r\n", "shown\n\r[TL: 90] \033[2J"},
       {"\033[7mreversed\r\n", "shown\n\r[TL: 90] \033[0;1;33;44m\033[2J"},
       {"\033[4;0;1;33;44munderlined, then reset\r\n", "shown\n\r[TL: 90] \033[2J"},
+      // A sequence cut short does not hide the one after it.
+      {"cut short \033[\r\n\033[7mreversed\r\n", "shown\n\r[TL: 90] \033[0;1;33;44m\033[2J"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -270,6 +270,21 @@ void ScreenModel::finish_sequence(uint8_t final_byte) {
   }
 }
 
+// A control inside a sequence acts as terminals take it: ESC begins a new
+// sequence, CAN and SUB end it unfinished, and the others do what they do
+// in text, the sequence going on after them. So a sequence a sysop's file
+// left unfinished does not swallow the next one, the kit's own colour
+// changes among them.
+void ScreenModel::sequence_control(uint8_t byte) {
+  if (byte == 27) {
+    state_ = State::escape;
+  } else if (byte == 0x18 || byte == 0x1A) {
+    state_ = State::text;
+  } else {
+    control(byte);
+  }
+}
+
 void ScreenModel::feed(std::string_view bytes) {
   for (char c : bytes) {
     const uint8_t byte = static_cast<uint8_t>(c);
@@ -284,7 +299,9 @@ void ScreenModel::feed(std::string_view bytes) {
         }
         break;
       case State::escape:
-        if (byte == '[') {
+        if (byte < 32) {
+          sequence_control(byte);
+        } else if (byte == '[') {
           state_ = State::csi;
           parameters_.clear();
         } else {
@@ -299,7 +316,9 @@ void ScreenModel::feed(std::string_view bytes) {
         }
         break;
       case State::csi:
-        if (byte >= 0x40 && byte <= 0x7E) {
+        if (byte < 32) {
+          sequence_control(byte);
+        } else if (byte >= 0x40 && byte <= 0x7E) {
           finish_sequence(byte);
           state_ = State::text;
         } else if (parameters_.size() < kMaxParameterText) {

@@ -56,6 +56,7 @@ class ScreenModel {
   void put_character(uint8_t character);
   void line_feed();
   void control(uint8_t byte);
+  void sequence_control(uint8_t byte);
   void finish_sequence(uint8_t final_byte);
   void select_graphic_rendition();
   void erase(int from_column, int from_row, int to_column, int to_row);

@@ -69,6 +69,14 @@ TEST(ScreenModel, FollowsTextControlsAndSequences) {
       {"\033[2147483647B\033[2147483647C", 80, 25},
       {"\033[10;20H\033[99999999999A\033[99999999999D", 1, 1},
       {"\033[99999999999;99999999999H", 80, 25},
+      // Controls inside a sequence act as on a terminal; the sequence goes
+      // on after them (here to "c", a final byte), or ends at CAN or SUB.
+      {"ab\033[\r\nc", 1, 2},
+      {"ab\033[12\030c", 4, 1},
+      {"ab\033\032c", 4, 1},
+      // An unfinished sequence gives way to the next.
+      {"\033[\033[10;20H", 20, 10},
+      {"\033\033[10;20H", 20, 10},
   };
   for (const Case& c : cases) {
     ScreenModel screen;
@@ -91,6 +99,19 @@ TEST(ScreenModel, KeepsCharactersAndColours) {
   EXPECT_EQ(screen.attribute(), 0x07);
   screen.feed("\033[1;31m\033[22m");
   EXPECT_EQ(screen.attribute(), 0x04);
+  // A sequence left unfinished does not swallow the colour after it.
+  screen.feed("\033[\033[0;1;33;44m");
+  EXPECT_EQ(screen.attribute(), 0x1E);
+  EXPECT_EQ(screen.column(), 4);
+  // Renditions beyond the colours are noted until a reset.
+  EXPECT_FALSE(screen.other_rendition());
+  screen.feed("\033[7m");
+  EXPECT_TRUE(screen.other_rendition());
+  EXPECT_EQ(screen.attribute(), 0x1E);
+  screen.feed("\033[1;4m\033[32m");
+  EXPECT_TRUE(screen.other_rendition());
+  screen.feed("\033[0m");
+  EXPECT_FALSE(screen.other_rendition());
 }
 
 TEST(ScreenModel, ScrollsWithinItsRows) {

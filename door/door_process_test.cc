@@ -785,9 +785,10 @@ TEST_F(DoorProcessTest, ARemoteLineGetsTheBytesAsTheyAre) {
 }
 
 // A colour the caller's screen already has costs nothing, unless a file sent
-// a rendition the colours do not hold (here reverse): then the colour goes out
-// in the full form, which takes it away, as it did before colours were kept.
-TEST_F(DoorProcessTest, AColourAlreadyShownIsSentAgainOnlyAfterARawRendition) {
+// a rendition the colours do not hold (here reverse) or an external program
+// had the line: then the colour goes out in the full form, which takes away
+// whatever was left, as it did before colours were kept.
+TEST_F(DoorProcessTest, AColourAlreadyShownIsSentAgainOnlyWhenTheScreenMayHaveAnother) {
   ASSERT_TRUE(game.write_file("DOOR.SYS", door_sys()));
   ASSERT_TRUE(game.write_file("door.cfg", door_config("GAP", ".")));
   const struct {
@@ -816,6 +817,18 @@ TEST_F(DoorProcessTest, AColourAlreadyShownIsSentAgainOnlyAfterARawRendition) {
     ASSERT_EQ(::write(door.to_door, "q", 1), 1);
     EXPECT_EQ(door.wait_exit(), 0);
   }
+  // An external program may have left any colour: the next one goes out whole.
+  PipedDoor door;
+  ASSERT_TRUE(door.start(game.path(), {kProbe, "door.cfg"}));
+  ASSERT_TRUE(door.expect("[TL: 90] "));
+  ASSERT_EQ(::write(door.to_door, "c", 1), 1);
+  ASSERT_TRUE(door.expect("\033[0;1;33;44m\033[2J\033[Hcleared\n\r[TL: 90] "));
+  ASSERT_EQ(::write(door.to_door, "rtrue\r", 6), 6);
+  ASSERT_TRUE(door.expect("status=0\n\r[TL: 90] "));
+  ASSERT_EQ(::write(door.to_door, "c", 1), 1);
+  EXPECT_TRUE(door.expect("status=0\n\r[TL: 90] \033[0;1;33;44m\033[2J\033[Hcleared"));
+  ASSERT_EQ(::write(door.to_door, "q", 1), 1);
+  EXPECT_EQ(door.wait_exit(), 0);
 }
 
 // ---- the local console -----------------------------------------------------------

@@ -27,6 +27,31 @@ HandOver caller_hand_over(const PlayerRecord& pilot, int slot) {
   return hand_over;
 }
 
+namespace {
+
+// The caller's record as the program left it. Only the day's maintenance of
+// another node takes a playing pilot off line: when it ran during the program,
+// the stored record holds that day's share already, so the caller is present
+// again and the node takes the new date, and no later save gives the share a
+// second time. Without the new settings the record in memory stays (the
+// next save catches it up), and the program's changes with it.
+void take_back_pilot(PlayerRecord& reloaded) {
+  if (!reloaded.on_line && visit.current_pilot.on_line) {
+    GameConfig config;
+    const RecordStatus status = read_config(config);
+    if (status != RecordStatus::ok) {
+      report_file_trouble(status, kConfigFile);
+      return;
+    }
+    visit.config = config;
+    reloaded.days_absent = 0;
+    reloaded.on_line = true;
+  }
+  visit.current_pilot = reloaded;
+}
+
+}  // namespace
+
 bool launch_external(const std::string& command_line) {
   const std::string bytes =
       encode_hand_over(caller_hand_over(visit.current_pilot, visit.current_slot));
@@ -69,7 +94,7 @@ bool launch_external(const std::string& command_line) {
     // in memory stays, and the next save, finding the slot not the caller's,
     // ends the visit writing nothing.
     if (reloaded.bbs_name == visit.current_pilot.bbs_name) {
-      visit.current_pilot = reloaded;
+      take_back_pilot(reloaded);
     }
   } else {
     // The record in memory is the one saved before the run; it goes out

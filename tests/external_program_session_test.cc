@@ -6,6 +6,7 @@
 //
 // The programs are small shell scripts of the test, run by the game's
 // /bin/sh in the game directory.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -221,6 +222,69 @@ TEST(ExternalProgramSessionTest, ASlotGivenToAnotherPilotDuringTheRunIsNotTakenO
   ASSERT_TRUE(s.expect("Thanks Ace for playing"));
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(game.read_file("players.dat"), bobs_roster);
+}
+
+// Another node runs the next day's maintenance while the program runs: the
+// record read back holds that day's share, which the caller keeps once, and
+// he is still on line for the rest of his visit.
+TEST(ExternalProgramSessionTest, AMaintenanceDuringTheRunGivesTheDayOnceAndKeepsThePilotOnLine) {
+  GameDirectory game;
+  PlayerRecord jane = jane_as_ace();
+  jane.credits_in_bank = 1000;
+  ASSERT_TRUE(make_game(game, {jane}));
+  const std::optional<GameConfig> monday = game.read_config();
+  ASSERT_TRUE(monday.has_value());
+  ASSERT_GT(monday->interest_rate, 0);
+  const std::string mondays_roster = game.read_file("players.dat");
+  // What the maintenance of the next day leaves.
+  GameConfig tuesday = *monday;
+  tuesday.last_maintenance = {2026, 12, 23};
+  tuesday.days_running = static_cast<int16_t>(monday->days_running + 1);
+  PlayerRecord aged = jane;
+  aged.days_absent = 1;
+  aged.on_line = false;
+  aged.credits_in_bank = 1000 + 1000 / monday->interest_rate;
+  aged.space_fights_left = monday->space_fights;
+  ASSERT_TRUE(game.write_pilot(1, aged));
+  ASSERT_TRUE(game.write_config(tuesday));
+  ASSERT_TRUE(game.write_file("aged.dat", game.read_file("players.dat")));
+  ASSERT_TRUE(game.write_file("tuesday.dat", game.read_file("vrcfg.dat")));
+  ASSERT_TRUE(game.write_file("players.dat", mondays_roster));
+  ASSERT_TRUE(game.write_config(*monday));
+  ASSERT_TRUE(game.write_file(
+      "games.dat", "Night Shift\r\ncp aged.dat players.dat && cp tuesday.dat vrcfg.dat\r\n"));
+  Session s;
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
+  ASSERT_TRUE(enter_camp_from_title(s, "Ace"));
+  s.type("L");
+  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("G");
+  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("1");
+  ASSERT_TRUE(s.expect("(1) Night Shift"));  // listed again once it has returned
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  // The prompt has saved him: on line, present, the interest paid once.
+  std::optional<PlayerRecord> stored = game.read_pilot(1);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_TRUE(stored->on_line);
+  EXPECT_EQ(stored->days_absent, 0);
+  EXPECT_EQ(stored->credits_in_bank, aged.credits_in_bank);
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  s.type("L");
+  ASSERT_TRUE(s.expect(kCampMenu));
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
+  EXPECT_EQ(s.wait_exit(), 0);
+  stored = game.read_pilot(1);
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_FALSE(stored->on_line);
+  EXPECT_EQ(stored->days_absent, 0);
+  EXPECT_EQ(stored->credits_in_bank, aged.credits_in_bank);
 }
 
 TEST(ExternalProgramSessionTest, ARemoteCallersHandOverCarriesTheDropFilesValues) {

@@ -3,8 +3,9 @@
 // keys, then every node is waited for, so all fifty work on the same files
 // at the same moment. All of them start on a new date together; each enlists,
 // deposits, transfers credits to a pilot who is not on line, posts news,
-// writes a letter, plays a round of the side game and signs off. Afterwards every file is checked
-// whole and consistent.
+// patrols, sells and buys back a weapon, writes a letter, plays a round of
+// the side game and signs off. Afterwards every file is checked whole and
+// consistent.
 //
 // The test is bounded by its script, not by a time: each wait is generous
 // (a sanitizer build on a busy machine is slow), and no step depends on how
@@ -13,6 +14,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +37,7 @@ using session::without_entries;
 constexpr int kCallers = 50;
 constexpr int kRecipients = 10;
 constexpr session::Milliseconds kPatience{120000};
+constexpr const char* kPatrolMenu = "Space (S,C,U,G,R,?=menu)";
 
 // The library preloaded directly: fifty wrappers would each keep a shared
 // memory entry of their own.
@@ -71,7 +74,7 @@ struct Step {
   std::vector<std::string> shown;  // in this order
 };
 
-// Caller i's whole visit after the name prompt.
+// Caller i's visit from the name prompt to the patrol's menu.
 std::vector<Step> visit_of(int i) {
   const std::string alias = caller_alias(i);
   const std::string prompt = "Pick one " + alias + " =>";
@@ -97,6 +100,32 @@ std::vector<Step> visit_of(int i) {
       {"Y", {"Do you want to transfer credits to " + to + "? (y/n)=> "}},
       {"Y", {"How many credits would you like to transfer to " + to + "?\n=> "}},
       {"5\r", {"You have deposited 5 credits into " + to + "'s account.", prompt}},
+      {"L", {camp, prompt}},
+      {"G", {kPatrolMenu, prompt}},
+  };
+}
+
+// Back from the patrol to the camp, then the shop, the barracks and the
+// Game Room, up to the side game's first guess.
+std::vector<Step> after_patrol(int i) {
+  const std::string alias = caller_alias(i);
+  const std::string prompt = "Pick one " + alias + " =>";
+  const std::string to = recipient_alias(recipient_of(i));
+  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
+  const std::string barracks = "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)";
+  const std::string scotty = "Scotty's Maintenance (R,Q,W,S,B,L,?=menu)";
+  const std::string counter = "Buy  Sell  List  Quit =>";
+  return {
+      {"R", {camp, prompt}},
+      // The starting laser sold for half its price and bought back.
+      {"S", {scotty, prompt}},
+      {"W", {counter}},
+      {"S", {"I'll give ya 50 credits fer it.", "(y/n)=> "}},
+      {"Y", {"Thanx fer yer bizness!", counter}},
+      {"B", {"Which one do ya want?\n"}},
+      {"1\r", {"I'll sell 'em to ya fer 100. Deal?", "(y/n)=> "}},
+      {"Y", {"Here's yer Laser " + alias + ".", counter}},
+      {"Q", {scotty, prompt}},
       {"L", {camp, prompt}},
       {"R", {barracks, prompt}},
       {"U", {"Would you like to post a message in the Daily News " + alias + "? (y/n)=> "}},
@@ -201,6 +230,69 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
   };
   ASSERT_TRUE(run(visits));
 
+  // One search of the sector on every node at once. What it meets is drawn:
+  // the Dweebli gets its repair, an enemy a hyper jump, the fuel barge and
+  // an empty space event only a key. None of them moves credits.
+  for (int i = 0; i < kCallers; ++i) {
+    nodes[i]->type("S");
+  }
+  const std::vector<std::string> encounters = {"What wood you wike fixed! =>", "(H)yper Jump Away",
+                                               "Zap a Key", kPatrolMenu};
+  std::vector<bool> searched(kCallers, false);
+  const auto give_up = std::chrono::steady_clock::now() + session::scaled_timeout(kPatience);
+  for (int left = kCallers; left > 0;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << left << " nodes still in the search";
+    bool moved = false;
+    for (int i = 0; i < kCallers; ++i) {
+      if (searched[i]) {
+        continue;
+      }
+      Session& node = *nodes[i];
+      node.settle(session::Milliseconds(1));
+      const std::string unread = node.unread();
+      size_t first = std::string::npos;
+      size_t which = 0;
+      for (size_t e = 0; e < encounters.size(); ++e) {
+        const size_t at = unread.find(encounters[e]);
+        if (at < first) {
+          first = at;
+          which = e;
+        }
+      }
+      if (first == std::string::npos) {
+        continue;
+      }
+      moved = true;
+      ASSERT_TRUE(node.expect(encounters[which], kPatience));
+      const std::string prompt = "Pick one " + caller_alias(i) + " =>";
+      switch (which) {
+        case 0:
+          node.type("W");
+          break;
+        case 1:
+          ASSERT_TRUE(node.expect(prompt, kPatience)) << caller_name(i);
+          node.type("H");
+          break;
+        case 2:
+          node.type(" ");
+          break;
+        default:
+          ASSERT_TRUE(node.expect(prompt, kPatience)) << caller_name(i);
+          searched[i] = true;
+          --left;
+          break;
+      }
+    }
+    if (!moved) {
+      nodes[0]->settle(session::Milliseconds(20));
+    }
+  }
+  std::vector<std::vector<Step>> shopping;
+  for (int i = 0; i < kCallers; ++i) {
+    shopping.push_back(after_patrol(i));
+  }
+  ASSERT_TRUE(run(shopping));
+
   // The side game, all fifty at once. Started in the same frozen second,
   // every machine thinks of the same number, so one search serves all: each
   // guess is typed on every node, and every node must answer as the first.
@@ -284,7 +376,9 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
     ASSERT_EQ(pilot_of.count(caller_alias(i)), 1u);
     const PlayerRecord& p = pilot_of[caller_alias(i)];
     EXPECT_EQ(p.bbs_name, caller_name(i));
-    EXPECT_EQ(p.credits_on_hand, 400 - 10 + won);
+    EXPECT_EQ(p.credits_on_hand, 400 - 50 - 10 + won);
+    EXPECT_EQ(p.weapon, 1);
+    EXPECT_EQ(p.weapon_name, "Laser");
     EXPECT_EQ(p.credits_in_bank, 95);
     credits += p.credits_on_hand + p.credits_in_bank;
   }
@@ -296,7 +390,7 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
     EXPECT_EQ(p.credits_in_bank, 5 * (kCallers / kRecipients));
     credits += p.credits_on_hand + p.credits_in_bank;
   }
-  EXPECT_EQ(credits, int64_t{kCallers} * (500 - 10 + won)) << "credits made or lost";
+  EXPECT_EQ(credits, int64_t{kCallers} * (500 - 50 - 10 + won)) << "credits made or lost";
   // Every stake is in the jackpot.
   EXPECT_EQ(session::le32(game.read_file("oddcfg.dat"), 260), jackpot_before + kCallers * 10);
 

@@ -6,6 +6,9 @@
 // draws the same secret numbers in the same order. A test that needs to hit
 // a number in a given count of guesses first learns the numbers with a
 // probe visit that homes in on them ("Too high!", "Too low!").
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -360,6 +363,42 @@ TEST_F(OddsnapTest, OverlappingVisitsKeepBothStakesInTheJackpot) {
   EXPECT_EQ(stored_jackpot(), 5150);
   EXPECT_EQ(game_.read_pilot(1)->credits_on_hand, 900);
   EXPECT_EQ(game_.read_pilot(2)->credits_on_hand, 950);
+}
+
+// Another node holds the jackpot's lock past the wait at shut-down: the
+// jackpot cannot be saved, so the credits are not either, and the visit
+// changes neither file, win or lose.
+TEST_F(OddsnapTest, AJackpotThatCannotBeSavedKeepsTheCreditsAsTheyWere) {
+  seat_jane(1000);
+  const int32_t jackpot = stored_jackpot();
+  // The real clock, or the lock's wait would never end.
+  Session s;
+  ASSERT_TRUE(s.start(game_.path(), {session::oddsnap_path(), "door.cfg", "LOCAL"}, {}));
+  ASSERT_TRUE(s.expect("(P,Q)=>"));
+  // Taken once the visit has read the jackpot; close-on-exec, so that no
+  // child of the test inherits it.
+  const int held = open(game_.file_path("oddcfg.lck").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(held, 0);
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+  s.type("P");
+  ASSERT_TRUE(wager(s, "10"));
+  ASSERT_NE(find_secret(s), 0);
+  ASSERT_TRUE(s.expect(kPlayAgain));
+  s.type("N");
+  ASSERT_TRUE(
+      s.expect("The jackpot could not be saved to ODDCFG.DAT.\nThis visit's winnings and losses "
+               "are lost.  Please tell your sysop.",
+               session::Milliseconds(30000)));
+  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  s.type(" ");
+  ASSERT_TRUE(leave(s, "Ace"));
+  EXPECT_THAT(s.passed(), Not(HasSubstr("Your credits could not be saved")));
+  close(held);
+  EXPECT_EQ(game_.read_pilot(1)->credits_on_hand, 1000);
+  EXPECT_EQ(stored_jackpot(), jackpot);
 }
 
 TEST_F(OddsnapTest, StartUpTroubleEndsWithAMessageAndWritesNothing) {

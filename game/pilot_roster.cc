@@ -1,5 +1,7 @@
 #include "game/pilot_roster.h"
 
+#include <fcntl.h>
+
 #include <ctime>
 #include <vector>
 
@@ -12,11 +14,19 @@
 #include "game/news.h"
 #include "game/printer.h"
 #include "game/visit.h"
+#include "records/locked_file.h"
 #include "records/text_files.h"
 
 namespace {
 
 constexpr size_t kNameLength = 20;  // bbs_name and alias hold at most 20 characters
+
+// One byte per slot, locked by the node whose caller flies that slot's pilot
+// for as long as the visit lasts. The lock goes when the process does, also
+// after a lost carrier or a kill, so it never outlives a visit the way the
+// record's on_line flag does.
+constexpr const char* kPresenceFile = "online.lck";
+LockedFile presence;
 
 const char* ship_name(int ship_type) {
   switch (ship_type) {
@@ -402,7 +412,28 @@ void enter_roster() {
       end_without_pilot();
     }
     enlist_pilot();  // leaves the new pilot in current_pilot, stored in current_slot
+    // Held from here on as well, so that a second call under this name is
+    // turned away. Should a visit of the slot's former pilot hold it still,
+    // the new pilot plays without it.
+    presence.open(kPresenceFile, O_RDWR | O_CREAT, LockMode::exclusive, visit.current_slot, 1);
   } else {
+    // The same pilot on two nodes at once would have each node write its
+    // own copy over the other's, so that what one spent the other still has.
+    // A visit that is just ending is waited for.
+    status = presence.open(kPresenceFile, O_RDWR | O_CREAT, LockMode::exclusive, slot, 1);
+    if (status == RecordStatus::busy) {
+      door_clear_screen();
+      print_coded(
+          "^EYour pilot is flying on another node right now.  Please call again when that\n"
+          "visit is over.");
+      zap_key();
+      end_without_pilot();
+    }
+    if (status != RecordStatus::ok) {
+      report_file_trouble(status, kPresenceFile);
+      zap_key();
+      end_without_pilot();
+    }
     status = read_pilot(slot, visit.current_pilot);
     if (status != RecordStatus::ok) {
       report_file_trouble(status, kPlayersFile);

@@ -8,6 +8,8 @@
 //
 // The clock is frozen by faketime (the same second for every node), and the
 // day's maintenance is marked as done, so no node runs it.
+#include <signal.h>
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -30,6 +32,8 @@ using session::le16;
 using session::make_game;
 using session::Session;
 using session::SessionOptions;
+using ::testing::HasSubstr;
+using ::testing::Not;
 
 // What each caller types: name, alias, ship (D, T or Q) and gender (M or F).
 using Caller = session::Enlistment;
@@ -381,4 +385,55 @@ TEST_F(MultinodeSessionTest, APilotAtPlayKeepsTheDayThatAnotherNodeBegan) {
   EXPECT_EQ(stored->days_absent, 0);
   EXPECT_FALSE(stored->on_line);
   EXPECT_EQ(stored->bbs_name, "Jane Pilot");
+}
+
+// The caller of a pilot at play on one node calls again on another (a second
+// line, a second local logon): the second node turns him away before it reads
+// the record, since the two nodes would each write their own copy over the
+// other's, and what one spent the other would still have. Once the first
+// visit is over, even by a kill that leaves the pilot marked on line, he
+// flies again.
+TEST_F(MultinodeSessionTest, APilotAtPlayIsNotFlownOnASecondNodeAtTheSameTime) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game, {session::jane_as_ace()}));
+  // A clock that runs, or a lock's wait would never end.
+  const std::string clock = session::running_clock("2026-12-22 10:00:00", 10);
+  {
+    Session first;
+    ASSERT_TRUE(session::start_local_game(first, game, clock));
+    ASSERT_TRUE(session::log_on_locally(first, "Jane Pilot"));
+    ASSERT_TRUE(first.expect("Zap a Key, Ace"));
+    first.type(" ");
+    ASSERT_TRUE(first.expect("Main Menu (E,P,T,I,Q,?)"));
+    ASSERT_TRUE(session::expect_prompt(first, "Ace"));
+    const std::string saved = game.read_file("players.dat");
+    {
+      Session second;
+      ASSERT_TRUE(session::start_local_game(second, game, clock));
+      ASSERT_TRUE(session::log_on_locally(second, "Jane Pilot"));
+      ASSERT_TRUE(
+          second.expect("Your pilot is flying on another node right now.  Please call again when "
+                        "that\nvisit is over.",
+                        session::Milliseconds(20000)));
+      ASSERT_TRUE(second.expect("Zap a Key"));
+      second.type(" ");
+      EXPECT_EQ(second.wait_exit(), 0);
+      EXPECT_THAT(second.passed(), Not(HasSubstr("Main Menu")));
+    }
+    EXPECT_EQ(game.read_file("players.dat"), saved);
+    first.type("?");
+    ASSERT_TRUE(first.expect("Main Menu (E,P,T,I,Q,?)"));
+    ASSERT_TRUE(session::expect_prompt(first, "Ace"));
+    ASSERT_EQ(kill(-first.pid(), SIGKILL), 0);
+  }  // reaped here
+  ASSERT_TRUE(game.read_pilot(1)->on_line);
+  Session again;
+  ASSERT_TRUE(session::start_local_game(again, game, clock));
+  ASSERT_TRUE(session::log_on_locally(again, "Jane Pilot"));
+  ASSERT_TRUE(again.expect("Zap a Key, Ace"));
+  again.type(" ");
+  ASSERT_TRUE(again.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(session::quit_at_prompt(again, "Ace"));
+  EXPECT_EQ(again.wait_exit(), 0);
+  EXPECT_FALSE(game.read_pilot(1)->on_line);
 }

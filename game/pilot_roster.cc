@@ -419,18 +419,15 @@ void enter_roster() {
   } else {
     // The same pilot on two nodes at once would have each node write its
     // own copy over the other's, so that what one spent the other still has.
-    // A visit that is just ending is waited for.
-    status = presence.open(kPresenceFile, O_RDWR | O_CREAT, LockMode::exclusive, slot, 1);
-    if (status == RecordStatus::busy) {
+    // A visit that is just ending is waited for. Where the lock cannot be
+    // had at all (a game directory that takes no new file), the visit goes
+    // on without it, as the records it writes will tell the SYSOP.
+    if (presence.open(kPresenceFile, O_RDWR | O_CREAT, LockMode::exclusive, slot, 1) ==
+        RecordStatus::busy) {
       door_clear_screen();
       print_coded(
           "^EYour pilot is flying on another node right now.  Please call again when that\n"
           "visit is over.");
-      zap_key();
-      end_without_pilot();
-    }
-    if (status != RecordStatus::ok) {
-      report_file_trouble(status, kPresenceFile);
       zap_key();
       end_without_pilot();
     }

@@ -56,6 +56,31 @@ bool enter_elsewhere(Conversation& c, const std::string& alias, int minutes = 60
          c.expect(listing) && c.expect(kElsewhereMenu) && expect_prompt(c, alias, minutes);
 }
 
+// L at the camp and G at the bar; `listing` must follow the Game Room's
+// header, up to the way out.
+bool enter_game_room(Conversation& c, const std::string& alias, const std::string& listing = "") {
+  c.type("L");
+  if (!c.expect("Larry's Bar (G,J,H,L,?)") || !expect_prompt(c, alias)) {
+    return false;
+  }
+  c.type("G");
+  return c.expect(
+             "Game Room\n~~~~~~~~~~~~~~~\n"
+             "You walk into the game room and look for something to play.\n" +
+             listing) &&
+         c.expect("Game Room (Q,?)") && expect_prompt(c, alias);
+}
+
+// From the Game Room's prompt back through the bar to the camp, and out.
+bool leave_game_room_and_quit(Conversation& c, const std::string& alias) {
+  c.type("Q");
+  if (!c.expect("Larry's Bar (G,J,H,L,?)") || !expect_prompt(c, alias)) {
+    return false;
+  }
+  c.type("L");
+  return c.expect(kCampMenu) && expect_prompt(c, alias) && session::quit_at_prompt(c, alias);
+}
+
 // else.dat of `count` entries "Place N" running "touch ran.N", with entry 9 named
 // `ninth` and running `ninth_command`.
 std::string else_dat(int count, const std::string& ninth, const std::string& ninth_command) {
@@ -160,26 +185,11 @@ TEST(ExternalProgramSessionTest, TheGameRoomRunsAGamesEntryAndTheChangedRecordSt
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(enter_camp_from_title(s, "Ace"));
-  s.type("L");
-  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
-  s.type("G");
-  ASSERT_TRUE(
-      s.expect("Game Room\n~~~~~~~~~~~~~~~\n"
-               "You walk into the game room and look for something to play.\n"
-               "\n  (1) Lucky Seven\n\n  (Q)uit\n"));
-  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(enter_game_room(s, "Ace", "\n  (1) Lucky Seven\n\n  (Q)uit\n"));
   s.type("1");
   ASSERT_TRUE(s.expect("(1) Lucky Seven"));  // listed again once it has returned
   ASSERT_TRUE(expect_prompt(s, "Ace"));
-  s.type("Q");
-  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
-  s.type("L");
-  ASSERT_TRUE(s.expect(kCampMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
-  ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
+  ASSERT_TRUE(leave_game_room_and_quit(s, "Ace"));
   EXPECT_EQ(s.wait_exit(), 0);
   const auto pilot = game.read_pilot(1);
   ASSERT_TRUE(pilot.has_value());
@@ -207,12 +217,7 @@ TEST(ExternalProgramSessionTest, ASlotGivenToAnotherPilotDuringTheRunIsNotTakenO
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(enter_camp_from_title(s, "Ace"));
-  s.type("L");
-  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
-  s.type("G");
-  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(enter_game_room(s, "Ace"));
   s.type("1");
   ASSERT_TRUE(
       s.expect("Your pilot is no longer in its place on the pilot roster: the game was reset,\n"
@@ -257,12 +262,7 @@ TEST(ExternalProgramSessionTest, AMaintenanceDuringTheRunGivesTheDayOnceAndKeeps
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
   ASSERT_TRUE(enter_camp_from_title(s, "Ace"));
-  s.type("L");
-  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
-  s.type("G");
-  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(enter_game_room(s, "Ace"));
   s.type("1");
   ASSERT_TRUE(s.expect("(1) Night Shift"));  // listed again once it has returned
   ASSERT_TRUE(expect_prompt(s, "Ace"));
@@ -272,13 +272,7 @@ TEST(ExternalProgramSessionTest, AMaintenanceDuringTheRunGivesTheDayOnceAndKeeps
   EXPECT_TRUE(stored->on_line);
   EXPECT_EQ(stored->days_absent, 0);
   EXPECT_EQ(stored->credits_in_bank, aged.credits_in_bank);
-  s.type("Q");
-  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
-  s.type("L");
-  ASSERT_TRUE(s.expect(kCampMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
-  ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
+  ASSERT_TRUE(leave_game_room_and_quit(s, "Ace"));
   EXPECT_EQ(s.wait_exit(), 0);
   stored = game.read_pilot(1);
   ASSERT_TRUE(stored.has_value());

@@ -111,6 +111,14 @@ RecordStatus last_live_slot(const LockedFile& file, int pilot_count, int& last) 
   return RecordStatus::ok;
 }
 
+// The header with its pilot count, and the last slot that holds a pilot: the
+// count itself when no pilot lies past it.
+RecordStatus read_count_and_last_slot(const LockedFile& file, PlayerBytes& header, int& count,
+                                      int& last) {
+  const RecordStatus status = read_header(file, header, count);
+  return status != RecordStatus::ok ? status : last_live_slot(file, count, last);
+}
+
 RecordStatus refuse_uncounted_pilots(const LockedFile& file, int pilot_count) {
   int last = 0;
   const RecordStatus status = last_live_slot(file, pilot_count, last);
@@ -327,12 +335,8 @@ RecordStatus find_uncounted_pilot(int& slot) {
   }
   PlayerBytes header;
   int count = 0;
-  RecordStatus status = read_header(file, header, count);
-  if (status != RecordStatus::ok) {
-    return status;
-  }
   int last = 0;
-  status = last_live_slot(file, count, last);
+  const RecordStatus status = read_count_and_last_slot(file, header, count, last);
   if (status == RecordStatus::ok) {
     slot = last > count ? last : 0;
   }
@@ -440,11 +444,8 @@ RecordStatus count_uncounted_pilots(int& pilot_count) {
   }
   PlayerBytes header;
   int count = 0;
-  RecordStatus status = read_header(file, header, count);
   int last = 0;
-  if (status == RecordStatus::ok) {
-    status = last_live_slot(file, count, last);
-  }
+  RecordStatus status = read_count_and_last_slot(file, header, count, last);
   if (status != RecordStatus::ok) {
     return status;
   }
@@ -468,11 +469,8 @@ RecordStatus read_last_pilot_slot(int& last_slot) {
   }
   PlayerBytes header;
   int count = 0;
-  RecordStatus status = read_header(file, header, count);
   int last = 0;
-  if (status == RecordStatus::ok) {
-    status = last_live_slot(file, count, last);
-  }
+  const RecordStatus status = read_count_and_last_slot(file, header, count, last);
   if (status == RecordStatus::ok) {
     last_slot = last;
   }

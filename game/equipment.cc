@@ -61,48 +61,49 @@ TradeOutcome can_sell(int8_t owned) {
   return owns_item(owned) ? TradeOutcome::done : TradeOutcome::owns_none;
 }
 
-TradeOutcome buy_weapon(PlayerRecord& pilot, int number, const WeaponRecord& weapon) {
-  const TradeOutcome check = can_buy(pilot.weapon, number);
+namespace {
+
+// A purchase and a sale, whatever the goods: `fit` and `remove` change the
+// ship's values.
+template <typename Goods, typename Fit>
+TradeOutcome buy(PlayerRecord& pilot, int8_t owned, int number, const Goods& goods, Fit fit) {
+  const TradeOutcome check = can_buy(owned, number);
   if (check != TradeOutcome::done) {
     return check;
   }
-  if (weapon.cost > pilot.credits_on_hand) {
+  if (goods.cost > pilot.credits_on_hand) {
     return TradeOutcome::not_enough_credits;
   }
-  pilot.credits_on_hand = held_credits(pilot.credits_on_hand, -int64_t{weapon.cost});
-  equip_weapon(pilot, number, weapon);
+  pilot.credits_on_hand = held_credits(pilot.credits_on_hand, -int64_t{goods.cost});
+  fit(pilot, number, goods);
   return TradeOutcome::done;
+}
+
+template <typename Goods, typename Remove>
+TradeOutcome sell(PlayerRecord& pilot, int8_t owned, const Goods& goods, Remove remove) {
+  const TradeOutcome check = can_sell(owned);
+  if (check != TradeOutcome::done) {
+    return check;
+  }
+  pilot.credits_on_hand = held_credits(pilot.credits_on_hand, refund(goods.cost));
+  remove(pilot, goods);
+  return TradeOutcome::done;
+}
+
+}  // namespace
+
+TradeOutcome buy_weapon(PlayerRecord& pilot, int number, const WeaponRecord& weapon) {
+  return buy(pilot, pilot.weapon, number, weapon, equip_weapon);
 }
 
 TradeOutcome sell_weapon(PlayerRecord& pilot, const WeaponRecord& weapon) {
-  const TradeOutcome check = can_sell(pilot.weapon);
-  if (check != TradeOutcome::done) {
-    return check;
-  }
-  pilot.credits_on_hand = held_credits(pilot.credits_on_hand, refund(weapon.cost));
-  unequip_weapon(pilot, weapon);
-  return TradeOutcome::done;
+  return sell(pilot, pilot.weapon, weapon, unequip_weapon);
 }
 
 TradeOutcome buy_shield(PlayerRecord& pilot, int number, const ShieldRecord& shield) {
-  const TradeOutcome check = can_buy(pilot.shield, number);
-  if (check != TradeOutcome::done) {
-    return check;
-  }
-  if (shield.cost > pilot.credits_on_hand) {
-    return TradeOutcome::not_enough_credits;
-  }
-  pilot.credits_on_hand = held_credits(pilot.credits_on_hand, -int64_t{shield.cost});
-  equip_shield(pilot, number, shield);
-  return TradeOutcome::done;
+  return buy(pilot, pilot.shield, number, shield, equip_shield);
 }
 
 TradeOutcome sell_shield(PlayerRecord& pilot, const ShieldRecord& shield) {
-  const TradeOutcome check = can_sell(pilot.shield);
-  if (check != TradeOutcome::done) {
-    return check;
-  }
-  pilot.credits_on_hand = held_credits(pilot.credits_on_hand, refund(shield.cost));
-  unequip_shield(pilot, shield);
-  return TradeOutcome::done;
+  return sell(pilot, pilot.shield, shield, unequip_shield);
 }

@@ -326,6 +326,12 @@ void console_stop() {
   }
 }
 
+int console_leave(int exit_code) {
+  open_window(1, 1, 80, 25, 0, 7);
+  console_stop();
+  return exit_code;
+}
+
 void print_colored(std::string_view coded) {
   for (const ColoredPiece& piece : split_colored(coded)) {
     switch (piece.kind) {

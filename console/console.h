@@ -25,6 +25,9 @@
 bool console_start(const char* program);
 // Gives the terminal back as it was; safe to call more than once.
 void console_stop();
+// Ends a tool the way its main menu's Q does: a cleared light grey screen,
+// then the terminal given back. Returns `exit_code`, for main to return.
+int console_leave(int exit_code);
 
 // Prints a coded text ("^" with a text and a background letter, "#" for a
 // new line).

@@ -14,14 +14,6 @@
 
 namespace {
 
-// Ends the program the way the main menu's Q does: a cleared light grey
-// screen, then the terminal given back.
-int leave_editor(int exit_code) {
-  open_window(1, 1, 80, 25, 0, 7);
-  console_stop();
-  return exit_code;
-}
-
 void draw_main_menu() {
   open_window(1, 1, 80, 25, 0, 1);
   goto_xy(1, 5);
@@ -88,7 +80,7 @@ int run_editor() {
             "another node).#^EANothing was changed.##^PA(Press a Key)");
       }
       read_key();
-      return leave_editor(1);
+      return console_leave(1);
     }
   } else {
     const Creation creation = offer_file_creation("Voidrake", "vrcfg.dat", [&config] {
@@ -96,9 +88,9 @@ int run_editor() {
       return write_config(config) == RecordStatus::ok;
     });
     if (creation != Creation::created) {
-      return leave_editor(creation == Creation::refused ? 0 : 1);
+      return console_leave(creation == Creation::refused ? 0 : 1);
     }
   }
   run_main_menu(config);
-  return leave_editor(0);
+  return console_leave(0);
 }

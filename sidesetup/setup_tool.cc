@@ -18,12 +18,6 @@
 
 namespace {
 
-int leave_tool(int exit_code) {
-  open_window(1, 1, 80, 25, 0, 7);
-  console_stop();
-  return exit_code;
-}
-
 void draw_main_menu() {
   open_window(1, 1, 80, 25, 0, 1);
   goto_xy(1, 5);
@@ -74,7 +68,7 @@ int run_setup_tool() {
       return write_side_game_config(config) == RecordStatus::ok;
     });
     if (creation != Creation::created) {
-      return leave_tool(creation == Creation::refused ? 0 : 1);
+      return console_leave(creation == Creation::refused ? 0 : 1);
     }
   } else if (status != RecordStatus::ok) {
     // Never replaced on a guess: it holds the jackpot.
@@ -82,10 +76,10 @@ int run_setup_tool() {
         "^EAThe file ^OAoddcfg.dat ^EAexists but could not be read (too short, or in use by "
         "another node).#^EANothing was changed.##^PA(Press a Key)");
     read_key();
-    return leave_tool(1);
+    return console_leave(1);
   }
   run_main_menu(config);
-  return leave_tool(0);
+  return console_leave(0);
 }
 
 int set_up_new_game() {

@@ -62,7 +62,7 @@ inline constexpr std::string_view kAltD =
 }  // namespace keys
 
 // One end of a conversation: whatever a test types keys at and reads a
-// terminal's text from. The logon sequences of session_fixtures.h take one,
+// terminal's text from. The logon sequences of game_fixtures.h take one,
 // so the same steps serve a program on the local terminal and a caller on a
 // socket.
 class Conversation {

@@ -18,12 +18,34 @@ void wait_for_key() {
   read_key();
 }
 
+// What the sysop is told when the path names something that is not a
+// readable games.dat; "in use by another node" only for a lock held too long.
+void print_read_trouble(RecordStatus read) {
+  print_colored("^EA");
+  print_colored(read_trouble_text(read));
+}
+
 }  // namespace
 
-InstallResult install_side_game(const std::string& games_dat_path) {
+const char* read_trouble_text(RecordStatus read) {
+  switch (read) {
+    case RecordStatus::not_regular:
+      return "GAMES.DAT at that path is not a plain file! Check the path.";
+    case RecordStatus::busy:
+      return "GAMES.DAT could not be read (in use by another node?).  Nothing was changed.";
+    case RecordStatus::denied:
+      return "GAMES.DAT may not be read (no permission).  Nothing was changed.";
+    case RecordStatus::too_large:
+      return "GAMES.DAT is far too large for a list of games! Check the path.";
+    default:
+      return "GAMES.DAT could not be read (a read error).  Nothing was changed.";
+  }
+}
+
+InstallResult install_side_game(const std::string& games_dat_path, RecordStatus& read) {
   const std::string path = openable_path(games_dat_path);
   std::string text;
-  const RecordStatus read = read_text_file(path, text);
+  read = read_text_file(path, text);
   if (read == RecordStatus::missing) {
     return InstallResult::missing;
   }
@@ -45,13 +67,13 @@ InstallResult install_side_game(const std::string& games_dat_path) {
 
 void install_screen(const std::string& games_dat_path) {
   open_window(1, 1, 80, 25, 0, 7);
-  switch (install_side_game(games_dat_path)) {
+  RecordStatus read = RecordStatus::ok;
+  switch (install_side_game(games_dat_path, read)) {
     case InstallResult::missing:
       print_colored("^EACannot find file GAMES.DAT! Check the path.");
       break;
     case InstallResult::unreadable:
-      print_colored(
-          "^EAGAMES.DAT could not be read (in use by another node?).  Nothing was changed.");
+      print_read_trouble(read);
       break;
     case InstallResult::full:
       print_colored("^EAGAMES.DAT is full! You need to uninstall a game to install this one!");
@@ -79,8 +101,7 @@ void uninstall_screen(const std::string& games_dat_path) {
   if (read == RecordStatus::missing) {
     print_colored("^EACannot find file GAMES.DAT! Check the path.");
   } else if (read != RecordStatus::ok) {
-    print_colored(
-        "^EAGAMES.DAT could not be read (in use by another node?).  Nothing was changed.");
+    print_read_trouble(read);
   } else {
     bool found = false;
     const std::string kept = remove_entries(text, kEntryName, found);

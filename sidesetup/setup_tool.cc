@@ -113,7 +113,8 @@ int set_up_new_game() {
     std::fprintf(stderr, "oddsetup: %s could not be created.\n", config.games_dat_path.c_str());
     return 1;
   }
-  switch (install_side_game(config.games_dat_path)) {
+  RecordStatus read = RecordStatus::ok;
+  switch (install_side_game(config.games_dat_path, read)) {
     case InstallResult::installed:
       std::printf("Installed Oddsnap to %s.\n", config.games_dat_path.c_str());
       return 0;
@@ -124,8 +125,11 @@ int set_up_new_game() {
       std::fprintf(stderr, "oddsetup: %s is full (9 entries); Oddsnap was not installed.\n",
                    config.games_dat_path.c_str());
       return 1;
-    case InstallResult::missing:
     case InstallResult::unreadable:
+      std::fprintf(stderr, "oddsetup: %s: %s\n", config.games_dat_path.c_str(),
+                   read_trouble_text(read));
+      return 1;
+    case InstallResult::missing:
     case InstallResult::unwritable:
       break;
   }

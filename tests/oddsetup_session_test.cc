@@ -193,15 +193,18 @@ TEST_F(OddsetupTest, SavingAPathKeepsAJackpotChangedMeanwhile) {
 TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
   struct Case {
     const char* what;
-    char key;             // I or U
-    const char* before;   // nullptr: no games.dat
-    const char* message;  // on the screen afterwards
-    std::string after;    // games.dat afterwards
+    char key;                // I or U
+    const char* before;      // nullptr: no games.dat
+    const char* message;     // on the screen afterwards
+    std::string after;       // games.dat afterwards
+    bool directory = false;  // games.dat is a directory (`before` unused)
   };
   const std::string eight = entries(1, 8);
   const std::string nine_with_side_game = entries(1, 2) + kSideGameEntry + entries(4, 9);
   const std::string twice = entries(1, 1) + kSideGameEntry + entries(2, 3) +
                             "Oddsnap Deluxe\r\nguess.bat\r\n" + entries(4, 4);
+  const std::string eight_unended = eight + "Game 9";
+  const std::string seven_unended = entries(1, 7) + "Game 8";
   const Case cases[] = {
       {"8 entries take a 9th", 'I', eight.c_str(), "Installing Oddsnap to GAMES.DAT...Done!",
        eight + kSideGameEntry},
@@ -212,6 +215,18 @@ TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
        kSideGameEntry},
       {"a last line without its end", 'I', "Game 1\r\ngame_1.sh",
        "Installing Oddsnap to GAMES.DAT...Done!", entries(1, 1) + kSideGameEntry},
+      // A last name line without its end becomes an entry (with no command)
+      // once the install ends it, so it counts: as the 9th it fills the list,
+      // and the side game would be a 10th that the Game Room never lists.
+      {"8 entries and an unended 9th name", 'I', eight_unended.c_str(),
+       "GAMES.DAT is full! You need to uninstall a game to install this one!", eight + "Game 9"},
+      {"7 entries and an unended 8th name", 'I', seven_unended.c_str(),
+       "Installing Oddsnap to GAMES.DAT...Done!",
+       entries(1, 7) + "Game 8\r\n\r\n" + kSideGameEntry},
+      {"install into a directory", 'I', nullptr,
+       "GAMES.DAT at that path is not a plain file! Check the path.", "", true},
+      {"uninstall from a directory", 'U', nullptr,
+       "GAMES.DAT at that path is not a plain file! Check the path.", "", true},
       {"install without a file", 'I', nullptr, "Cannot find file GAMES.DAT! Check the path.", ""},
       {"both entries go", 'U', twice.c_str(), "Oddsnap has been removed from GAMES.DAT.",
        entries(1, 4)},
@@ -226,7 +241,9 @@ TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
         game.write_file("oddcfg.dat", config_bytes(game.file_path("bbs\\games.dat"), " ", 5000)));
     const std::string elsewhere = game.file_path("bbs");
     ASSERT_EQ(system(("mkdir " + elsewhere).c_str()), 0);
-    if (c.before != nullptr) {
+    if (c.directory) {
+      ASSERT_TRUE(game.make_directory("bbs/games.dat"));
+    } else if (c.before != nullptr) {
       ASSERT_TRUE(game.write_file("bbs/games.dat", c.before));
     }
     const auto config_before = game.read_file("oddcfg.dat");
@@ -241,8 +258,12 @@ TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
     s.type("Q");
     EXPECT_EQ(s.wait_exit(), std::optional<int>(0));
 
-    EXPECT_EQ(game.has_file("bbs/games.dat"), c.before != nullptr);
-    EXPECT_EQ(game.read_file("bbs/games.dat"), c.after);
+    if (c.directory) {
+      EXPECT_TRUE(std::filesystem::is_directory(game.file_path("bbs/games.dat")));
+    } else {
+      EXPECT_EQ(game.has_file("bbs/games.dat"), c.before != nullptr);
+      EXPECT_EQ(game.read_file("bbs/games.dat"), c.after);
+    }
     // Nothing was left in the tool's own directory but oddcfg.dat, unchanged.
     const auto files = game.snapshot();
     EXPECT_EQ(files.size(), 1u);

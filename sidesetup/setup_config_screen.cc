@@ -108,8 +108,10 @@ void setup_config_screen(SideGameConfig& config) {
     } else if (key == 'S') {
       if (save_page(config, jackpot_typed) != RecordStatus::ok) {
         show_problem("^EH oddcfg.dat could not be written (read-only, or the disk full?).");
-        draw_page(config);
       }
+      // What the file holds now: the jackpot may have moved since the page
+      // was drawn.
+      draw_page(config);
     } else if (key == 'Q') {
       clear_window();
       if (read_side_game_config(config) != RecordStatus::ok) {

@@ -167,16 +167,23 @@ TEST_F(OddsetupTest, SavingAPathKeepsAJackpotChangedMeanwhile) {
   ASSERT_TRUE(s_.expect_screen(kMenuPrompt));
   s_.type("C");
   ASSERT_TRUE(s_.expect_screen("50000"));
-  // A caller on another node wins the jackpot of 50000 and it starts again.
+  // A caller on another node wins the jackpot of 50000; it starts again at
+  // 5000, and stakes bring it to 5321.
   ASSERT_TRUE(
-      game_.write_file("oddcfg.dat", config_bytes("/old/games.dat", "/old/guess.bat", 5000)));
+      game_.write_file("oddcfg.dat", config_bytes("/old/games.dat", "/old/guess.bat", 5321)));
   s_.type("E1\r");
   ASSERT_TRUE(s_.expect_screen("Enter the path to Voidrake!."));
   s_.type("/bbs\r");
   ASSERT_TRUE(s_.expect_screen("/bbs/games.dat"));
-  s_.type("SQ");
+  EXPECT_EQ(s_.screen().line(7), "50000");
+  // The page shows what the file holds after the save.
+  s_.type("S");
+  ASSERT_TRUE(s_.expect_screen("5321"));
+  EXPECT_EQ(s_.screen().line(1), "/bbs/games.dat");
+  EXPECT_EQ(s_.screen().line(7), "5321");
+  s_.type("Q");
   ASSERT_TRUE(s_.expect_screen(kMenuPrompt));
-  EXPECT_EQ(game_.read_file("oddcfg.dat"), config_bytes("/bbs/games.dat", "/old/guess.bat", 5000));
+  EXPECT_EQ(game_.read_file("oddcfg.dat"), config_bytes("/bbs/games.dat", "/old/guess.bat", 5321));
 
   // A jackpot typed is saved as typed.
   s_.type("C");

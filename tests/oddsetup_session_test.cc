@@ -297,6 +297,79 @@ TEST_F(OddsetupTest, UninstallKeepsAGamesDatThatIsALink) {
   EXPECT_EQ(game_.read_file("shared/games.dat"), entries(1, 1));
 }
 
+// A game directory moved or copied elsewhere keeps its oddcfg.dat, which
+// names the old directory's games.dat: the install goes into this
+// directory's own games.dat, the old directory's stays as it was, and
+// oddcfg.dat keeps its bytes.
+TEST_F(OddsetupTest, AMovedOrCopiedGameDirectoryInstallsIntoItsOwnGamesDat) {
+  struct Case {
+    const char* what;
+    bool copied;    // else moved
+    bool new_game;  // oddsetup --new-game, else the I key
+  };
+  const Case cases[] = {
+      {"moved", false, false},
+      {"copied", true, false},
+      {"copied, --new-game", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDirectory top;
+    ASSERT_TRUE(top.create_empty());
+    const std::string old_dir = std::filesystem::canonical(top.path()).string() + "/old";
+    const std::string config = config_bytes(old_dir + "/games.dat", old_dir + "/guess.bat", 12345);
+    ASSERT_TRUE(top.make_directory("old"));
+    ASSERT_TRUE(top.write_file("old/oddcfg.dat", config));
+    ASSERT_TRUE(top.write_file("old/games.dat", entries(1, 1)));
+    ASSERT_TRUE(top.write_file("old/guess.bat", "#!/bin/sh\n"));
+    namespace fs = std::filesystem;
+    if (c.copied) {
+      fs::copy(top.file_path("old"), top.file_path("new"));
+    } else {
+      fs::rename(top.file_path("old"), top.file_path("new"));
+    }
+    const std::string new_dir = std::filesystem::canonical(top.file_path("new")).string();
+
+    Session s;
+    if (c.new_game) {
+      ASSERT_TRUE(s.start(top.file_path("new"), {session::oddsetup_path(), "--new-game"}));
+      ASSERT_TRUE(s.expect("oddcfg.dat names " + old_dir +
+                           "/games.dat, in the game directory this one was moved or copied "
+                           "from; " +
+                           new_dir + "/games.dat is used."));
+      ASSERT_TRUE(s.expect("Installed Oddsnap to " + new_dir + "/games.dat."));
+      EXPECT_EQ(s.wait_exit(), std::optional<int>(0));
+    } else {
+      ASSERT_TRUE(s.start(top.file_path("new"), {session::oddsetup_path()}));
+      ASSERT_TRUE(s.expect_screen(kMenuPrompt));
+      ASSERT_TRUE(s.expect_screen("This game directory was moved or copied"));
+      s.type("C");
+      ASSERT_TRUE(s.expect_screen("12345"));
+      ASSERT_TRUE(s.expect_screen("The batch file is read here as:"));
+      EXPECT_EQ(s.screen().line(1), old_dir + "/games.dat");  // as stored
+      EXPECT_EQ(s.screen().line(9),
+                " This game directory was moved or copied: oddcfg.dat names another one's files.");
+      EXPECT_EQ(s.screen().line(10), " GAMES.DAT is read here as:");
+      EXPECT_EQ(s.screen().line(11), new_dir + "/games.dat");
+      EXPECT_EQ(s.screen().line(13), new_dir + "/guess.bat");
+      s.type("Q");
+      ASSERT_TRUE(s.expect_screen(kMenuPrompt));
+      s.type("I");
+      ASSERT_TRUE(s.expect_screen("Installing Oddsnap to GAMES.DAT...Done!"));
+      s.type(" ");
+      ASSERT_TRUE(s.expect_screen(kMenuPrompt));
+      s.type("Q");
+      EXPECT_EQ(s.wait_exit(), std::optional<int>(0));
+    }
+    EXPECT_EQ(top.read_file("new/games.dat"), entries(1, 1) + kSideGameEntry);
+    EXPECT_EQ(top.read_file("new/oddcfg.dat"), config);
+    if (c.copied) {
+      EXPECT_EQ(top.read_file("old/games.dat"), entries(1, 1));
+      EXPECT_EQ(top.read_file("old/oddcfg.dat"), config);
+    }
+  }
+}
+
 // oddsetup --new-game, as scripts/new-game runs it: oddcfg.dat names this
 // directory's games.dat and guess.bat, and games.dat gets the entry. A
 // directory whose path does not fit oddcfg.dat's fields with the file's name

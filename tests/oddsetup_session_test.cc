@@ -234,6 +234,10 @@ TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
        "GAMES.DAT at that path is not a plain file! Check the path.", "", true},
       {"uninstall from a directory", 'U', nullptr,
        "GAMES.DAT at that path is not a plain file! Check the path.", "", true},
+      // A DOS editor's end-of-text mark: nothing after it is read, so the
+      // entry must come before it.
+      {"an end-of-text mark", 'I', "Game 1\r\ngame_1.sh\r\n\x1a",
+       "Installing Oddsnap to GAMES.DAT...Done!", entries(1, 1) + kSideGameEntry},
       {"install without a file", 'I', nullptr, "Cannot find file GAMES.DAT! Check the path.", ""},
       {"both entries go", 'U', twice.c_str(), "Oddsnap has been removed from GAMES.DAT.",
        entries(1, 4)},

@@ -39,9 +39,15 @@ int run_child(const char* path, const std::vector<std::string>& arguments) {
     for (int signal_number : {SIGHUP, SIGINT, SIGTERM, SIGQUIT, SIGPIPE}) {
       signal(signal_number, SIG_DFL);
     }
+    // The game directory's own programs first, as the DOS command
+    // interpreter looked in the current directory first. A PATH entry cannot
+    // hold a ':', so a directory whose path has one is named "." there: the
+    // child starts in it, and only a program that changes directory first
+    // would look elsewhere.
+    const std::string own = game_directory.find(':') == std::string::npos ? game_directory : ".";
     const char* path_now = getenv("PATH");
-    std::string search = game_directory + ":" +
-                         (path_now != nullptr && *path_now != '\0' ? path_now : "/usr/bin:/bin");
+    std::string search =
+        own + ":" + (path_now != nullptr && *path_now != '\0' ? path_now : "/usr/bin:/bin");
     setenv("PATH", search.c_str(), 1);
     setenv("VOIDRAKE_DOOR_CONFIG", kit.config_path.c_str(), 1);
     setenv("VOIDRAKE_LOCAL", door_local ? "1" : "0", 1);

@@ -72,6 +72,11 @@ void check_program_list(std::string_view text) {
   }
   require(after.back() == added || after.size() == static_cast<size_t>(kMostListedPrograms),
           "an appended entry is not the last one");
+  // An install that finds room is listed: what oddsetup says is what the
+  // Game Room shows.
+  if (check_install(text, added.name) == InstallCheck::room) {
+    require(after.back() == added, "an install with room is not listed");
+  }
 
   bool found = false;
   const std::string removed = remove_entries(appended, "Oddsnap", found);

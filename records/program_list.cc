@@ -49,6 +49,17 @@ std::vector<ProgramEntry> all_entries(std::string_view text) {
   return entries;
 }
 
+// The text as the Game Room reads it once anything is appended: a name line
+// left without its line end at the very end is not listed today, but the
+// line end an append puts first makes it an entry of its own.
+std::string with_last_line_ended(std::string_view text) {
+  std::string ended(text);
+  if (!ended.empty() && ended.back() != '\n') {
+    ended += '\n';
+  }
+  return ended;
+}
+
 }  // namespace
 
 std::vector<ProgramEntry> read_program_entries(std::string_view text) {
@@ -68,11 +79,12 @@ std::vector<std::string> read_space_commands(std::string_view text) {
 }
 
 InstallCheck check_install(std::string_view text, std::string_view name) {
-  const std::vector<ProgramEntry> entries = all_entries(text);
-  if (entries.size() >= static_cast<size_t>(kMostListedPrograms)) {
+  // Counted as the file will read after the append, so an install said to be
+  // done is always listed; the entry looked for is one the menu lists now.
+  if (all_entries(with_last_line_ended(text)).size() >= static_cast<size_t>(kMostListedPrograms)) {
     return InstallCheck::full;
   }
-  for (const ProgramEntry& entry : entries) {
+  for (const ProgramEntry& entry : all_entries(text)) {
     if (begins_with(entry.name, name)) {
       return InstallCheck::installed;
     }

@@ -36,7 +36,10 @@ std::vector<ProgramEntry> read_program_entries(std::string_view text);
 // may be empty (an empty line), and then nothing is to be run for it.
 std::vector<std::string> read_space_commands(std::string_view text);
 
-// Installing an entry into games.dat.
+// Installing an entry into games.dat. The entries are counted as the Game
+// Room will read them after the append: a name line that ends the file
+// without its line end is one of them, since the append ends that line, so
+// "room" means the appended entry is listed.
 enum class InstallCheck {
   room,       // it may be appended
   full,       // nine entries or more (checked first)

@@ -57,6 +57,13 @@ TEST(ProgramList, InstallFindsRoomTheEntryOrAFullList) {
       {numbered_entries(3) + "Oddsnap 1.0\nguess.bat\n", InstallCheck::installed},
       {"ODDSNAP\nguess.bat\n", InstallCheck::room},    // the name compares exactly
       {"^KOddsnap\nguess.bat\n", InstallCheck::room},  // and from the start
+      // A last name line without its line end: the append ends it, so it
+      // counts as the entry it then becomes.
+      {numbered_entries(8) + "Game 9", InstallCheck::full},
+      {numbered_entries(7) + "Game 8", InstallCheck::room},
+      {numbered_entries(8) + "Game 9\n", InstallCheck::full},
+      // Not listed today, so not installed: the append gives a listed one.
+      {numbered_entries(2) + "Oddsnap", InstallCheck::room},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(check_install(c.text, "Oddsnap"), c.expected) << c.text;
@@ -71,6 +78,32 @@ TEST(ProgramList, AnAppendedEntryNeverJoinsTheLineBeforeIt) {
   // The last entry lacks its command line.
   EXPECT_EQ(entry_to_append("A\na.bat\nB\n", entry), "\nOddsnap\nguess.bat\n");
   EXPECT_EQ(entry_to_append("A\na.bat\nB", entry), "\n\nOddsnap\nguess.bat\n");
+}
+
+// What the install promises is what the Game Room then lists: whenever there
+// is room, the appended entry is among the nine listed, right after the old
+// ones.
+TEST(ProgramList, AnEntryAppendedWithRoomIsListedLast) {
+  const ProgramEntry entry{"Oddsnap", "guess.bat"};
+  struct Case {
+    std::string text;
+    size_t listed_after;  // the appended entry included
+  };
+  const Case cases[] = {
+      {"", 1},
+      {numbered_entries(8), 9},
+      {numbered_entries(7) + "Game 8", 9},  // "Game 8" with no command, then ours
+      {numbered_entries(7) + "Game 8\n", 9},
+      {numbered_entries(7) + "Game 8\nrun8.bat", 9},
+      {numbered_entries(2) + "Oddsnap", 4},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(check_install(c.text, "Oddsnap"), InstallCheck::room) << c.text;
+    const std::vector<ProgramEntry> after =
+        read_program_entries(c.text + entry_to_append(c.text, entry));
+    ASSERT_EQ(after.size(), c.listed_after) << c.text;
+    EXPECT_EQ(after.back(), entry) << c.text;
+  }
 }
 
 TEST(ProgramList, UninstallRemovesEveryEntryOfTheNameAndKeepsTheRest) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "sidesetup/moved_directory.h"
 #include "sidesetup/setup_rules.h"
 
 namespace {
@@ -19,6 +20,7 @@ void draw_page(const SideGameConfig& config) {
   goto_xy(1, 7);
   print_colored(" ^PA3. ^KAJackpot                  :#");
   print_plain(std::to_string(config.jackpot));
+  show_paths_in_use(config, 10);
   open_window(1, 22, 80, 25, 7, 15);
   print_colored(" ^EHE^AHdit  ^EHS^AHave  ^EHQ^AHuit#");
 }
@@ -95,6 +97,28 @@ bool edit_item(SideGameConfig& config) {
 
 }  // namespace
 
+void show_paths_in_use(const SideGameConfig& config, int row) {
+  const std::string here = current_directory();
+  const PathInUse games_dat = path_in_use(config.games_dat_path, here);
+  const PathInUse batch = path_in_use(config.batch_path, here);
+  if (!games_dat.moved && !batch.moved) {
+    return;
+  }
+  goto_xy(1, row);
+  print_colored(
+      " ^OAThis game directory was moved or copied: oddcfg.dat names another one's files.#");
+  if (games_dat.moved) {
+    print_colored(" ^KAGAMES.DAT is read here as:#");
+    print_plain(games_dat.path);
+    print_colored("#");
+  }
+  if (batch.moved) {
+    print_colored(" ^KAThe batch file is read here as:#");
+    print_plain(batch.path);
+    print_colored("#");
+  }
+}
+
 void setup_config_screen(SideGameConfig& config) {
   bool jackpot_typed = false;
   draw_page(config);
@@ -108,8 +132,10 @@ void setup_config_screen(SideGameConfig& config) {
     } else if (key == 'S') {
       if (save_page(config, jackpot_typed) != RecordStatus::ok) {
         show_problem("^EH oddcfg.dat could not be written (read-only, or the disk full?).");
-        draw_page(config);
       }
+      // What the file holds now: the jackpot may have moved since the page
+      // was drawn.
+      draw_page(config);
     } else if (key == 'Q') {
       clear_window();
       if (read_side_game_config(config) != RecordStatus::ok) {

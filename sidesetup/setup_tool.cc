@@ -1,9 +1,6 @@
 #include "sidesetup/setup_tool.h"
 
-#include <unistd.h>
-
 #include <cctype>
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -13,44 +10,47 @@
 #include "records/side_game_config.h"
 #include "records/text_files.h"
 #include "sidesetup/game_room_entry.h"
+#include "sidesetup/moved_directory.h"
 #include "sidesetup/setup_config_screen.h"
 #include "sidesetup/setup_rules.h"
 
 namespace {
 
-void draw_main_menu() {
+void draw_main_menu(const SideGameConfig& config) {
   open_window(1, 1, 80, 25, 0, 1);
+  show_paths_in_use(config, 16);
   goto_xy(1, 5);
   print_colored(
       "   ^PAMain Menu#^JA----------------#(^FAC^JA)onfigure Game#(^FAI^JA)nstall Game#(^FAU^JA)"
       "ninstall Game#(^FAQ^JA)uit##(^FAC^JA,^FAI^JA,^FAU^JA,^FAQ^JA)=>");
 }
 
+// The games.dat that install and uninstall open: the stored path, or this
+// directory's games.dat when the directory was moved or copied.
+std::string games_dat_in_use(const SideGameConfig& config) {
+  return path_in_use(config.games_dat_path, current_directory()).path;
+}
+
 void run_main_menu(SideGameConfig& config) {
-  draw_main_menu();
+  draw_main_menu(config);
   for (;;) {
     switch (std::toupper(read_key())) {
       case 'C':
         setup_config_screen(config);
         break;
       case 'I':
-        install_screen(config.games_dat_path);
+        install_screen(games_dat_in_use(config));
         break;
       case 'U':
-        uninstall_screen(config.games_dat_path);
+        uninstall_screen(games_dat_in_use(config));
         break;
       case 'Q':
         return;
       default:
         continue;
     }
-    draw_main_menu();
+    draw_main_menu(config);
   }
-}
-
-std::string current_directory() {
-  char here[PATH_MAX];
-  return getcwd(here, sizeof here) != nullptr ? here : ".";
 }
 
 }  // namespace
@@ -108,28 +108,38 @@ int set_up_new_game() {
     std::fputs("oddsetup: oddcfg.dat exists but could not be read; nothing was changed.\n", stderr);
     return 1;
   }
-  if (!file_exists(config.games_dat_path) &&
-      rewrite_text_file(config.games_dat_path, "") != RecordStatus::ok) {
-    std::fprintf(stderr, "oddsetup: %s could not be created.\n", config.games_dat_path.c_str());
+  const PathInUse games_dat = path_in_use(config.games_dat_path, current_directory());
+  const std::string& path = games_dat.path;
+  if (games_dat.moved) {
+    std::printf(
+        "oddcfg.dat names %s, in the game directory this one was moved or copied from; %s is "
+        "used.\n",
+        config.games_dat_path.c_str(), path.c_str());
+  }
+  if (!file_exists(path) && rewrite_text_file(path, "") != RecordStatus::ok) {
+    std::fprintf(stderr, "oddsetup: %s could not be created.\n", path.c_str());
     return 1;
   }
-  switch (install_side_game(config.games_dat_path)) {
+  RecordStatus read = RecordStatus::ok;
+  switch (install_side_game(path, read)) {
     case InstallResult::installed:
-      std::printf("Installed Oddsnap to %s.\n", config.games_dat_path.c_str());
+      std::printf("Installed Oddsnap to %s.\n", path.c_str());
       return 0;
     case InstallResult::already_installed:
-      std::printf("Oddsnap is already installed to %s.\n", config.games_dat_path.c_str());
+      std::printf("Oddsnap is already installed to %s.\n", path.c_str());
       return 0;
     case InstallResult::full:
       std::fprintf(stderr, "oddsetup: %s is full (9 entries); Oddsnap was not installed.\n",
-                   config.games_dat_path.c_str());
+                   path.c_str());
+      return 1;
+    case InstallResult::unreadable:
+      std::fprintf(stderr, "oddsetup: %s: %s\n", path.c_str(), read_trouble_text(read));
       return 1;
     case InstallResult::missing:
-    case InstallResult::unreadable:
     case InstallResult::unwritable:
       break;
   }
   std::fprintf(stderr, "oddsetup: %s could not be read or written; Oddsnap was not installed.\n",
-               config.games_dat_path.c_str());
+               path.c_str());
   return 1;
 }

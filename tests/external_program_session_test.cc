@@ -6,6 +6,7 @@
 //
 // The programs are small shell scripts of the test, run by the game's
 // /bin/sh in the game directory.
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -194,6 +195,44 @@ TEST(ExternalProgramSessionTest, TheGameRoomRunsAGamesEntryAndTheChangedRecordSt
   const auto pilot = game.read_pilot(1);
   ASSERT_TRUE(pilot.has_value());
   EXPECT_EQ(pilot->credits_on_hand, 12345);
+}
+
+// A game directory whose path holds a ':' (which PATH cannot carry): its
+// own programs are still found by their bare names, by the command the Game
+// Room runs and by the programs it starts, and every other command is found
+// on PATH as always.
+TEST(ExternalProgramSessionTest, AGameDirectoryWithAColonInItsPathRunsItsOwnPrograms) {
+  GameDirectory game;
+  ASSERT_TRUE(make_game(game, {jane_as_ace()}));
+  const std::string node = "bbs:node1";
+  ASSERT_TRUE(game.make_directory(node));
+  namespace fs = std::filesystem;
+  for (const fs::directory_entry& entry : fs::directory_iterator(game.path())) {
+    if (entry.is_regular_file()) {
+      fs::copy_file(entry.path(), fs::path(game.file_path(node)) / entry.path().filename());
+    }
+  }
+  ASSERT_TRUE(game.write_file(node + "/games.dat", "Own Game\r\nown.sh\r\n"));
+  ASSERT_TRUE(game.write_file(node + "/own.sh", "#!/bin/sh\nhelper.sh\n"));
+  ASSERT_TRUE(game.write_file(node + "/helper.sh", "#!/bin/sh\ntouch ran.txt\n"));
+  for (const char* script : {"/own.sh", "/helper.sh"}) {
+    fs::permissions(game.file_path(node + script), fs::perms::owner_exec, fs::perm_options::add);
+  }
+  SessionOptions options;
+  options.faketime = kMonday;
+  Session s;
+  ASSERT_TRUE(
+      s.start(game.file_path(node), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
+  ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
+  ASSERT_TRUE(enter_camp_from_title(s, "Ace"));
+  ASSERT_TRUE(enter_game_room(s, "Ace", "\n  (1) Own Game\n\n  (Q)uit\n"));
+  s.type("1");
+  ASSERT_TRUE(s.expect("(1) Own Game"));  // listed again once it has returned
+  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(leave_game_room_and_quit(s, "Ace"));
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(s.output().find("not found"), std::string::npos);
+  EXPECT_TRUE(game.has_file(node + "/ran.txt"));
 }
 
 // The game was reset while the program ran and the freed slot went to another

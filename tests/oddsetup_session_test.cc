@@ -167,16 +167,23 @@ TEST_F(OddsetupTest, SavingAPathKeepsAJackpotChangedMeanwhile) {
   ASSERT_TRUE(s_.expect_screen(kMenuPrompt));
   s_.type("C");
   ASSERT_TRUE(s_.expect_screen("50000"));
-  // A caller on another node wins the jackpot of 50000 and it starts again.
+  // A caller on another node wins the jackpot of 50000; it starts again at
+  // 5000, and stakes bring it to 5321.
   ASSERT_TRUE(
-      game_.write_file("oddcfg.dat", config_bytes("/old/games.dat", "/old/guess.bat", 5000)));
+      game_.write_file("oddcfg.dat", config_bytes("/old/games.dat", "/old/guess.bat", 5321)));
   s_.type("E1\r");
   ASSERT_TRUE(s_.expect_screen("Enter the path to Voidrake!."));
   s_.type("/bbs\r");
   ASSERT_TRUE(s_.expect_screen("/bbs/games.dat"));
-  s_.type("SQ");
+  EXPECT_EQ(s_.screen().line(7), "50000");
+  // The page shows what the file holds after the save.
+  s_.type("S");
+  ASSERT_TRUE(s_.expect_screen("5321"));
+  EXPECT_EQ(s_.screen().line(1), "/bbs/games.dat");
+  EXPECT_EQ(s_.screen().line(7), "5321");
+  s_.type("Q");
   ASSERT_TRUE(s_.expect_screen(kMenuPrompt));
-  EXPECT_EQ(game_.read_file("oddcfg.dat"), config_bytes("/bbs/games.dat", "/old/guess.bat", 5000));
+  EXPECT_EQ(game_.read_file("oddcfg.dat"), config_bytes("/bbs/games.dat", "/old/guess.bat", 5321));
 
   // A jackpot typed is saved as typed.
   s_.type("C");
@@ -193,15 +200,18 @@ TEST_F(OddsetupTest, SavingAPathKeepsAJackpotChangedMeanwhile) {
 TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
   struct Case {
     const char* what;
-    char key;             // I or U
-    const char* before;   // nullptr: no games.dat
-    const char* message;  // on the screen afterwards
-    std::string after;    // games.dat afterwards
+    char key;                // I or U
+    const char* before;      // nullptr: no games.dat
+    const char* message;     // on the screen afterwards
+    std::string after;       // games.dat afterwards
+    bool directory = false;  // games.dat is a directory (`before` unused)
   };
   const std::string eight = entries(1, 8);
   const std::string nine_with_side_game = entries(1, 2) + kSideGameEntry + entries(4, 9);
   const std::string twice = entries(1, 1) + kSideGameEntry + entries(2, 3) +
                             "Oddsnap Deluxe\r\nguess.bat\r\n" + entries(4, 4);
+  const std::string eight_unended = eight + "Game 9";
+  const std::string seven_unended = entries(1, 7) + "Game 8";
   const Case cases[] = {
       {"8 entries take a 9th", 'I', eight.c_str(), "Installing Oddsnap to GAMES.DAT...Done!",
        eight + kSideGameEntry},
@@ -211,6 +221,22 @@ TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
       {"already there", 'I', kSideGameEntry, "Oddsnap is already installed to GAMES.DAT!",
        kSideGameEntry},
       {"a last line without its end", 'I', "Game 1\r\ngame_1.sh",
+       "Installing Oddsnap to GAMES.DAT...Done!", entries(1, 1) + kSideGameEntry},
+      // A last name line without its end becomes an entry (with no command)
+      // once the install ends it, so it counts: as the 9th it fills the list,
+      // and the side game would be a 10th that the Game Room never lists.
+      {"8 entries and an unended 9th name", 'I', eight_unended.c_str(),
+       "GAMES.DAT is full! You need to uninstall a game to install this one!", eight + "Game 9"},
+      {"7 entries and an unended 8th name", 'I', seven_unended.c_str(),
+       "Installing Oddsnap to GAMES.DAT...Done!",
+       entries(1, 7) + "Game 8\r\n\r\n" + kSideGameEntry},
+      {"install into a directory", 'I', nullptr,
+       "GAMES.DAT at that path is not a plain file! Check the path.", "", true},
+      {"uninstall from a directory", 'U', nullptr,
+       "GAMES.DAT at that path is not a plain file! Check the path.", "", true},
+      // A DOS editor's end-of-text mark: nothing after it is read, so the
+      // entry must come before it.
+      {"an end-of-text mark", 'I', "Game 1\r\ngame_1.sh\r\n\x1a",
        "Installing Oddsnap to GAMES.DAT...Done!", entries(1, 1) + kSideGameEntry},
       {"install without a file", 'I', nullptr, "Cannot find file GAMES.DAT! Check the path.", ""},
       {"both entries go", 'U', twice.c_str(), "Oddsnap has been removed from GAMES.DAT.",
@@ -226,7 +252,9 @@ TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
         game.write_file("oddcfg.dat", config_bytes(game.file_path("bbs\\games.dat"), " ", 5000)));
     const std::string elsewhere = game.file_path("bbs");
     ASSERT_EQ(system(("mkdir " + elsewhere).c_str()), 0);
-    if (c.before != nullptr) {
+    if (c.directory) {
+      ASSERT_TRUE(game.make_directory("bbs/games.dat"));
+    } else if (c.before != nullptr) {
       ASSERT_TRUE(game.write_file("bbs/games.dat", c.before));
     }
     const auto config_before = game.read_file("oddcfg.dat");
@@ -241,8 +269,12 @@ TEST_F(OddsetupTest, InstallAndUninstallInAGamesDatElsewhere) {
     s.type("Q");
     EXPECT_EQ(s.wait_exit(), std::optional<int>(0));
 
-    EXPECT_EQ(game.has_file("bbs/games.dat"), c.before != nullptr);
-    EXPECT_EQ(game.read_file("bbs/games.dat"), c.after);
+    if (c.directory) {
+      EXPECT_TRUE(std::filesystem::is_directory(game.file_path("bbs/games.dat")));
+    } else {
+      EXPECT_EQ(game.has_file("bbs/games.dat"), c.before != nullptr);
+      EXPECT_EQ(game.read_file("bbs/games.dat"), c.after);
+    }
     // Nothing was left in the tool's own directory but oddcfg.dat, unchanged.
     const auto files = game.snapshot();
     EXPECT_EQ(files.size(), 1u);
@@ -267,6 +299,79 @@ TEST_F(OddsetupTest, UninstallKeepsAGamesDatThatIsALink) {
   ASSERT_TRUE(quit());
   EXPECT_TRUE(std::filesystem::is_symlink(game_.file_path("games.dat")));
   EXPECT_EQ(game_.read_file("shared/games.dat"), entries(1, 1));
+}
+
+// A game directory moved or copied elsewhere keeps its oddcfg.dat, which
+// names the old directory's games.dat: the install goes into this
+// directory's own games.dat, the old directory's stays as it was, and
+// oddcfg.dat keeps its bytes.
+TEST_F(OddsetupTest, AMovedOrCopiedGameDirectoryInstallsIntoItsOwnGamesDat) {
+  struct Case {
+    const char* what;
+    bool copied;    // else moved
+    bool new_game;  // oddsetup --new-game, else the I key
+  };
+  const Case cases[] = {
+      {"moved", false, false},
+      {"copied", true, false},
+      {"copied, --new-game", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDirectory top;
+    ASSERT_TRUE(top.create_empty());
+    const std::string old_dir = std::filesystem::canonical(top.path()).string() + "/old";
+    const std::string config = config_bytes(old_dir + "/games.dat", old_dir + "/guess.bat", 12345);
+    ASSERT_TRUE(top.make_directory("old"));
+    ASSERT_TRUE(top.write_file("old/oddcfg.dat", config));
+    ASSERT_TRUE(top.write_file("old/games.dat", entries(1, 1)));
+    ASSERT_TRUE(top.write_file("old/guess.bat", "#!/bin/sh\n"));
+    namespace fs = std::filesystem;
+    if (c.copied) {
+      fs::copy(top.file_path("old"), top.file_path("new"));
+    } else {
+      fs::rename(top.file_path("old"), top.file_path("new"));
+    }
+    const std::string new_dir = std::filesystem::canonical(top.file_path("new")).string();
+
+    Session s;
+    if (c.new_game) {
+      ASSERT_TRUE(s.start(top.file_path("new"), {session::oddsetup_path(), "--new-game"}));
+      ASSERT_TRUE(s.expect("oddcfg.dat names " + old_dir +
+                           "/games.dat, in the game directory this one was moved or copied "
+                           "from; " +
+                           new_dir + "/games.dat is used."));
+      ASSERT_TRUE(s.expect("Installed Oddsnap to " + new_dir + "/games.dat."));
+      EXPECT_EQ(s.wait_exit(), std::optional<int>(0));
+    } else {
+      ASSERT_TRUE(s.start(top.file_path("new"), {session::oddsetup_path()}));
+      ASSERT_TRUE(s.expect_screen(kMenuPrompt));
+      ASSERT_TRUE(s.expect_screen("This game directory was moved or copied"));
+      s.type("C");
+      ASSERT_TRUE(s.expect_screen("12345"));
+      ASSERT_TRUE(s.expect_screen("The batch file is read here as:"));
+      EXPECT_EQ(s.screen().line(1), old_dir + "/games.dat");  // as stored
+      EXPECT_EQ(s.screen().line(9),
+                " This game directory was moved or copied: oddcfg.dat names another one's files.");
+      EXPECT_EQ(s.screen().line(10), " GAMES.DAT is read here as:");
+      EXPECT_EQ(s.screen().line(11), new_dir + "/games.dat");
+      EXPECT_EQ(s.screen().line(13), new_dir + "/guess.bat");
+      s.type("Q");
+      ASSERT_TRUE(s.expect_screen(kMenuPrompt));
+      s.type("I");
+      ASSERT_TRUE(s.expect_screen("Installing Oddsnap to GAMES.DAT...Done!"));
+      s.type(" ");
+      ASSERT_TRUE(s.expect_screen(kMenuPrompt));
+      s.type("Q");
+      EXPECT_EQ(s.wait_exit(), std::optional<int>(0));
+    }
+    EXPECT_EQ(top.read_file("new/games.dat"), entries(1, 1) + kSideGameEntry);
+    EXPECT_EQ(top.read_file("new/oddcfg.dat"), config);
+    if (c.copied) {
+      EXPECT_EQ(top.read_file("old/games.dat"), entries(1, 1));
+      EXPECT_EQ(top.read_file("old/oddcfg.dat"), config);
+    }
+  }
 }
 
 // oddsetup --new-game, as scripts/new-game runs it: oddcfg.dat names this

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 #include "door/door.h"
 #include "game/file_trouble.h"
@@ -155,8 +153,10 @@ bool age_slot(int slot, const PlayerRecord& before, bool resumed) {
   }
   visit.other_pilot = aged;
   if (result.expired) {
-    std::error_code ignored;  // no mail is no error
-    std::filesystem::remove(mail_file_name(slot), ignored);
+    // The record is freed first: a letter that waited for the mail file's
+    // lock then finds the slot no longer his and is refused.
+    const std::string mail = mail_file_name(slot);
+    report_file_trouble(remove_text_file(mail), mail);
   }
   if (result.rescued) {
     const std::string entry = rescued_news(aged.alias);

@@ -116,6 +116,10 @@ RecordStatus mail_admission(int slot, std::string_view bbs_name, int64_t size,
   }
   PlayerRecord addressee;
   record_status = read_pilot(slot, addressee);
+  if (record_status == RecordStatus::short_file) {
+    record_status = RecordStatus::ok;
+    return RecordStatus::taken;  // no such slot (a reply to a sender number from a damaged file)
+  }
   if (record_status != RecordStatus::ok) {
     return record_status;
   }
@@ -152,11 +156,12 @@ void compose_mail(int slot, const std::string* quote) {
   // The addressee is the pilot who holds the slot now, as the letter is begun.
   PlayerRecord addressee;
   RecordStatus status = read_pilot(slot, addressee);
-  if (status != RecordStatus::ok) {
+  if (status != RecordStatus::ok && status != RecordStatus::short_file) {
     report_file_trouble(status, kPlayersFile);
     return;
   }
-  const std::string bbs_name = addressee.bbs_name;
+  // A slot past the file's end has nobody: the check below says so.
+  const std::string bbs_name = status == RecordStatus::ok ? addressee.bbs_name : kFreeSlotName;
   // A letter that could not go in is refused before it is typed.
   RecordStatus record_status = RecordStatus::ok;
   status = mail_admission(slot, bbs_name, mailbox_size(slot), record_status);

@@ -1,8 +1,6 @@
 #include "editor/game_reset.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "editor/default_world.h"
@@ -124,14 +122,20 @@ bool delete_mail(const ResetProgress& progress) {
   bool all_deleted = true;
   for (int slot = 1; slot <= kMaxPilots; ++slot) {
     const std::string name = mail_file_name(slot);
-    std::error_code error;
-    std::filesystem::remove(name, error);  // false without error when there is none
-    if (error) {
+    // Under the file's lock, so that a letter a game on another node is
+    // adding waits and then finds the file gone.
+    const RecordStatus status = remove_text_file(name);
+    if (status != RecordStatus::ok) {
       progress("^EAMessage file ^OA");
       progress(name);
       progress(" ^EAcould not be deleted: ");
-      progress(error.message());
-      progress(".#");
+      if (status == RecordStatus::not_regular) {
+        progress("it is not a plain file.#");
+      } else if (status == RecordStatus::busy) {
+        progress("another program kept it locked.#");
+      } else {
+        progress("the system refused (no permission, or a read-only disk).#");
+      }
       all_deleted = false;
     }
   }
@@ -141,6 +145,10 @@ bool delete_mail(const ResetProgress& progress) {
 bool run_game_reset(GameConfig& config, const ResetProgress& progress) {
   bool complete = delete_mail(progress);
   complete = reset_players(progress) && complete;
+  // Once more now that every slot is free: a letter that a node added
+  // between the first pass and the new players.dat would greet whoever
+  // enlists in that slot next.
+  complete = delete_mail(progress) && complete;
   complete = reset_enemies(progress) && complete;
   complete = reset_weapons(progress) && complete;
   complete = reset_shields(progress) && complete;

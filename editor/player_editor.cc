@@ -1,14 +1,13 @@
 #include "editor/player_editor.h"
 
 #include <cctype>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "console/console.h"
 #include "editor/page_frame.h"
 #include "records/held_sums.h"
 #include "records/record_files.h"
+#include "records/text_files.h"
 
 namespace {
 
@@ -303,13 +302,12 @@ void add_pilot(Browser& browser) {
   }
 }
 
-void delete_pilot(Browser& browser) {
-  browser.pilot = blank_pilot();
-  draw_page(browser);
-  std::error_code error;
+// The pilot's mail goes with his slot, under the mail file's lock, so that
+// a letter that a game on another node is adding waits and then finds the
+// file gone (and, once the blank record is saved, the slot free).
+void delete_mail_of(Browser& browser) {
   const std::string mail = mail_file_name(browser.slot);
-  std::filesystem::remove(mail, error);  // no mail is no error
-  if (error) {
+  if (remove_text_file(mail) != RecordStatus::ok) {
     open_window(1, 22, 80, 25, 7, 4);
     print_colored("^EH ");
     print_plain(mail);
@@ -317,6 +315,12 @@ void delete_pilot(Browser& browser) {
     read_key();
     draw_page(browser);
   }
+}
+
+void delete_pilot(Browser& browser) {
+  browser.pilot = blank_pilot();
+  draw_page(browser);
+  delete_mail_of(browser);
 }
 
 }  // namespace
@@ -467,6 +471,11 @@ void player_editor() {
           continue;
         const RecordStatus saved = write_pilot(browser.slot, browser.pilot);
         if (saved == RecordStatus::ok) {
+          if (is_free_slot(browser.pilot)) {
+            // A letter sent between D and S went to the pilot still on disk;
+            // it must not greet whoever enlists in the free slot.
+            delete_mail_of(browser);
+          }
           continue;
         }
         show_record_problem(saved, kPlayersFile, "pilot slot", browser.slot);

@@ -45,6 +45,10 @@ void post_news() {
   if (!ask_yes_no()) {
     return;
   }
+  if (news_is_full()) {
+    say_news_is_full();  // told before anything is typed for nothing
+    return;
+  }
   print_coded("\n^JType your message ^K@d^J.\n^G");
   door_printf("%s", kNewsRuler);
   std::string entry =
@@ -52,7 +56,7 @@ void post_news() {
   for (const std::string& line : read_message_lines()) {
     entry += format_text("\n^P%s", line.c_str());
   }
-  append_news(entry);
+  post_news_entry(entry);
 }
 
 void send_mail() {

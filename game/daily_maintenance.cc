@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 #include "door/door.h"
 #include "game/file_trouble.h"
@@ -155,8 +153,10 @@ bool age_slot(int slot, const PlayerRecord& before, bool resumed) {
   }
   visit.other_pilot = aged;
   if (result.expired) {
-    std::error_code ignored;  // no mail is no error
-    std::filesystem::remove(mail_file_name(slot), ignored);
+    // The record is freed first: a letter that waited for the mail file's
+    // lock then finds the slot no longer his and is refused.
+    const std::string mail = mail_file_name(slot);
+    report_file_trouble(remove_text_file(mail), mail);
   }
   if (result.rescued) {
     const std::string entry = rescued_news(aged.alias);
@@ -205,13 +205,14 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
 
   print_coded("\nUpdating News files...");
   if (journal.stage == Stage::news) {
-    // The rotation replaces today.dat; while the file that had the name when
-    // it began still has it, it is not complete and is run (again): today.dat
-    // then holds everything a first, cut-off run could have copied.
+    // The rotation renames today.dat's file to yestrday.dat (never reading
+    // it, so any size moves) and puts a fresh one in its place; while the
+    // file that had the name when it began still has it, it is not complete
+    // and is run (again) whole.
     const FileIdentity news = identity_of(kNewsFile);
     if (news.device == journal.news_device && news.inode == journal.news_inode) {
-      // Without the copy, today's news stays where it is rather than being
-      // lost; the rescue entries below then join it.
+      // A rotation that fails leaves today's news where it is rather than
+      // losing it; the rescue entries below then join it.
       report_file_trouble(rotate_text_file(kNewsFile, "yestrday.dat", news_header()), kNewsFile);
     }
     journal.stage = Stage::pilots;

@@ -1,6 +1,7 @@
 #include "game/mail.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "door/door.h"
@@ -15,8 +16,10 @@
 
 namespace {
 
-constexpr size_t kMailReadLength = 79;  // a read of the mail file: fgets with room for 80
-constexpr char kEndOfText = 0x1A;       // Ctrl-Z
+// A read of the mail file: at most 80 characters, its line end included, so
+// a line of 79 characters and its line end come in one read.
+constexpr size_t kMailReadLength = 80;
+constexpr char kEndOfText = 0x1A;  // Ctrl-Z
 
 // Reads a file's raw bytes line by line as a text-mode fgets would, while
 // keeping track of where in the bytes each read ended.
@@ -100,14 +103,84 @@ RecordStatus remove_shown_mail(const std::string& name, std::string_view shown) 
   return replace_file(name, reinterpret_cast<const uint8_t*>(rest.data()), rest.size());
 }
 
+// Why a letter or notice to `slot` may not go in now, or ok. `size` is what
+// the mail file holds. The letter goes only to the pilot it was begun for:
+// `bbs_name` is his, and the slot must still hold him (a slot freed and given
+// to a new pilot meanwhile has a new owner). An empty `bbs_name` stands for
+// whoever holds the slot, as long as someone does. `record_status` gets the
+// trouble of reading the slot, when there was any.
+RecordStatus mail_admission(int slot, std::string_view bbs_name, int64_t size,
+                            RecordStatus& record_status) {
+  if (size >= kMostPostedBytes) {
+    return RecordStatus::full;
+  }
+  PlayerRecord addressee;
+  record_status = read_pilot(slot, addressee);
+  if (record_status == RecordStatus::short_file) {
+    record_status = RecordStatus::ok;
+    return RecordStatus::taken;  // no such slot (a reply to a sender number from a damaged file)
+  }
+  if (record_status != RecordStatus::ok) {
+    return record_status;
+  }
+  const bool held = !is_free_slot(addressee) && addressee.bbs_name != kNpcName &&
+                    (bbs_name.empty() || addressee.bbs_name == bbs_name);
+  return held ? RecordStatus::ok : RecordStatus::taken;
+}
+
+// What the mail file of `slot` holds now, 0 when there is none.
+int64_t mailbox_size(int slot) {
+  struct stat status;
+  return ::stat(mail_file_name(slot).c_str(), &status) == 0 ? status.st_size : 0;
+}
+
+// Says why a letter was refused; false when it was not refused.
+bool report_refusal(RecordStatus status, RecordStatus record_status, int slot) {
+  switch (status) {
+    case RecordStatus::ok:
+      return false;
+    case RecordStatus::full:
+      print_coded("\n^EThat pilot's mailbox is full. Your message was not sent.");
+      return true;
+    case RecordStatus::taken:
+      print_coded("\n^ESorry, but that pilot has left the Rebellion. Your message was not sent.");
+      return true;
+    default:
+      report_file_trouble(status,
+                          record_status != RecordStatus::ok ? kPlayersFile : mail_file_name(slot));
+      return true;
+  }
+}
+
 void compose_mail(int slot, const std::string* quote) {
+  // The addressee is the pilot who holds the slot now, as the letter is begun.
+  PlayerRecord addressee;
+  RecordStatus status = read_pilot(slot, addressee);
+  if (status != RecordStatus::ok && status != RecordStatus::short_file) {
+    report_file_trouble(status, kPlayersFile);
+    return;
+  }
+  // A slot past the file's end has nobody: the check below says so.
+  const std::string bbs_name = status == RecordStatus::ok ? addressee.bbs_name : kFreeSlotName;
+  // A letter that could not go in is refused before it is typed.
+  RecordStatus record_status = RecordStatus::ok;
+  status = mail_admission(slot, bbs_name, mailbox_size(slot), record_status);
+  if (report_refusal(status, record_status, slot)) {
+    return;
+  }
   print_coded("\n\n^JType your message here. (Blank line quits):\n^G");
   door_printf("%s", kTypingRuler);
   const std::vector<std::string> typed = read_message_lines();
   const std::string name = mail_file_name(slot);
   const std::string block =
       pilot_message_block(visit.current_slot, visit.current_pilot.alias, quote, typed);
-  report_file_trouble(append_text_file(name, block, true), name);
+  // Checked again under the mail file's lock: the slot's pilot may have gone
+  // (expired, retired, deleted) and another taken the slot while this was typed.
+  record_status = RecordStatus::ok;
+  status = append_text_file(name, block, true, [&](int64_t size) {
+    return mail_admission(slot, bbs_name, size, record_status);
+  });
+  report_refusal(status, record_status, slot);
 }
 
 bool can_answer(int sender) {
@@ -183,7 +256,24 @@ std::string quote_of(const MailBlock& block) {
 }
 
 RecordStatus send_notice(int slot, const std::vector<std::string>& lines) {
-  return append_text_file(mail_file_name(slot), notice_block(lines), true);
+  return send_notice(slot, std::string_view(), lines);
+}
+
+RecordStatus send_notice(int slot, std::string_view bbs_name,
+                         const std::vector<std::string>& lines) {
+  RecordStatus record_status = RecordStatus::ok;
+  const RecordStatus status = append_text_file(
+      mail_file_name(slot), notice_block(lines), true,
+      [&](int64_t size) { return mail_admission(slot, bbs_name, size, record_status); });
+  switch (status) {
+    case RecordStatus::full:
+      print_coded("\n^EThat pilot's mailbox is full, so the notice of this was not sent.");
+      return RecordStatus::ok;
+    case RecordStatus::taken:
+      return RecordStatus::ok;  // the pilot has gone: nobody is left to tell
+    default:
+      return status;
+  }
 }
 
 void write_mail(int slot) {
@@ -205,11 +295,8 @@ void read_mail() {
     return;
   }
   const std::vector<MailBlock> blocks = parse_mail(bytes);
-  if (blocks.empty()) {
-    // Nothing to show; an empty file or stray lines are simply cleared away.
-    report_file_trouble(remove_shown_mail(name, bytes), name);
-    return;
-  }
+  // A file that holds no block still gets the heading before it goes: the
+  // heading says there was a mail file, and nothing in it could be shown.
   door_clear_screen();
   print_coded("^K   You have messages...");
   print_coded("\n^J~~~~~~~~~~~~~~~~~~~~~~~~~~");

@@ -2,7 +2,7 @@
 // back in pieces: a mail file and taunt.dat, as a torn append, another
 // program or a sysop's editor may have left them.
 //
-// A mail file's blocks hold only reads of at most 79 characters without a
+// A mail file's blocks hold only reads of at most 80 characters without a
 // CR or a Ctrl-Z, each ending where the next one starts; cutting the blocks
 // already shown from the front leaves the others to be read exactly as
 // before (the reader relies on that when another node appends meanwhile); a
@@ -36,7 +36,7 @@ void check_blocks(std::string_view bytes, const std::vector<MailBlock>& blocks) 
     require(block.end > previous_end && block.end <= bytes.size(), "a block outside the file");
     previous_end = block.end;
     for (const std::string& line : block.lines) {
-      require(!line.empty() && line.size() <= 79, "a read beyond 79 characters");
+      require(!line.empty() && line.size() <= 80, "a read beyond 80 characters");
       require(line.find('\r') == std::string::npos, "a CR kept in a read");
       require(line.find('\x1a') == std::string::npos, "a read past the Ctrl-Z");
       const size_t line_end = line.find('\n');

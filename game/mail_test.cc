@@ -61,7 +61,7 @@ TEST(MailBlocks, TwoNoticesAndAMessageReadInOrder) {
 }
 
 TEST(MailBlocks, ReadingRulesOfATextFile) {
-  // Lines outside blocks are skipped, a long line comes in reads of 79
+  // Lines outside blocks are skipped, a long line comes in reads of 80
   // characters, Ctrl-Z ends the text, and a block without *END runs to the end.
   const std::string long_line(85, 'x');
   const std::string bytes = on_disk("stray\n\n*BEGINNING\n 4\n" + long_line + "\nlast") + "\x1a" +
@@ -70,7 +70,39 @@ TEST(MailBlocks, ReadingRulesOfATextFile) {
   ASSERT_EQ(blocks.size(), 1u);
   EXPECT_EQ(blocks[0].sender, 4);
   EXPECT_EQ(blocks[0].lines,
-            (std::vector<std::string>{std::string(79, 'x'), std::string(6, 'x') + "\n", "last"}));
+            (std::vector<std::string>{std::string(80, 'x'), std::string(5, 'x') + "\n", "last"}));
+}
+
+// A read holds at most 80 characters, its line end included: a line of 79
+// and its line end are one read, one of 80 leaves its line end to a read of
+// its own.
+TEST(MailBlocks, AReadHoldsEightyCharactersWithItsLineEnd) {
+  struct Case {
+    size_t length;
+    std::vector<std::string> reads;
+  };
+  const Case cases[] = {
+      {78, {std::string(78, 'y') + "\n"}},
+      {79, {std::string(79, 'y') + "\n"}},
+      {80, {std::string(80, 'y'), "\n"}},
+      {81, {std::string(80, 'y'), "y\n"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<MailBlock> blocks =
+        parse_mail(on_disk("*BEGIN\n3\n" + std::string(c.length, 'y') + "\n*END\n"));
+    ASSERT_EQ(blocks.size(), 1u) << c.length;
+    EXPECT_EQ(blocks[0].lines, c.reads) << c.length;
+  }
+}
+
+// A quoted line of 79 characters is quoted whole, with no stray "=> " for a
+// line end read on its own.
+TEST(MailQuote, ALineOfSeventyNineIsQuotedWhole) {
+  const std::string typed(77, 'q');  // "^C" and 77 characters: 79
+  const std::vector<MailBlock> blocks =
+      parse_mail(on_disk(pilot_message_block(2, "Bob", nullptr, {typed})));
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(quote_of(blocks[0]), "=> ^C" + typed + "\n");
 }
 
 TEST(MailBlocks, ASenderBeyond32BitsIsHeldNeverWrappedIntoASlot) {

@@ -1,8 +1,5 @@
 #include "game/mission_completion.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "door/door.h"
 #include "game/file_trouble.h"
 #include "game/level_advance.h"
@@ -88,10 +85,6 @@ bool retire_pilot() {
   const RecordStatus honour = append_text_file(
       "topguns.dat", top_gun_entry(pilot.alias, visit.config.last_maintenance), true);
   report_file_trouble(honour, "topguns.dat");
-  // Mail still waiting for the pilot would otherwise greet whoever enlists
-  // in the freed slot next.
-  std::error_code ignored;  // no mail is no error
-  std::filesystem::remove(mail_file_name(visit.current_slot), ignored);
   PlayerRecord resigned = pilot;
   resigned.on_line = false;
   resign_pilot(resigned);
@@ -101,6 +94,11 @@ bool retire_pilot() {
     pilot = resigned;  // end_visit tries the write once more
     return false;
   }
+  // Mail still waiting for the pilot would otherwise greet whoever enlists
+  // in the freed slot next. It goes after the record is freed, so a letter
+  // that waited for the mail file meanwhile finds the slot free and is refused.
+  const std::string mail = mail_file_name(visit.current_slot);
+  report_file_trouble(remove_text_file(mail), mail);
   // The slot is free now and must not be written again; the goodbye still
   // names the pilot who earned it.
   visit.current_slot = 0;

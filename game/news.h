@@ -13,5 +13,13 @@ std::string news_header();
 // and the entry is lost, nothing else.
 void append_news(const std::string& entry);
 
+// A caller's posting (the barracks' U). today.dat takes postings only while
+// it holds less than kMostPostedBytes, so that no flood of one caller makes
+// the day's news too large to be shown: then "The news is full for today."
+// is told and the posting is lost. The game's own entries still go in.
+bool news_is_full();
+void post_news_entry(const std::string& entry);
+void say_news_is_full();
+
 // An EJECTED pilot made READY again: by the day's maintenance or at log-on.
 std::string rescued_news(const std::string& alias);

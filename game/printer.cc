@@ -24,15 +24,33 @@ std::string vformat_text(const char* format, va_list values) {
 
 }  // namespace
 
+std::string printable_text(std::string_view text) {
+  std::string printable;
+  printable.reserve(text.size());
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if ((byte >= 32 && byte != 127) || c == '\n') {
+      printable.push_back(c);
+    }
+  }
+  return printable;
+}
+
 std::array<CodedMacro, 5> visit_macros() {
+  static std::string alias;
+  static std::string other_alias;
+  static std::string enemy_name;
+  alias = printable_text(visit.current_pilot.alias);
+  other_alias = printable_text(visit.other_pilot.alias);
+  enemy_name = printable_text(visit.enemy.name);
   // Aliases are coded (their colours show, their macros do not); the enemy's
   // name and the program's are printed as they are.
   return {{
       {'1', "\n", false},
       {'a', door_program_name, false},
-      {'d', visit.current_pilot.alias, true},
-      {'e', visit.enemy.name, false},
-      {'f', visit.other_pilot.alias, true},
+      {'d', alias, true},
+      {'e', enemy_name, false},
+      {'f', other_alias, true},
   }};
 }
 
@@ -41,7 +59,7 @@ int upper_key(int key) {
 }
 
 void print_coded(std::string_view text) {
-  door_print_coded(text, visit_macros());
+  door_print_coded(printable_text(text), visit_macros());
 }
 
 void print_coded_format(const char* format, ...) {

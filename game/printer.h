@@ -12,10 +12,20 @@
 
 #include "door/coded_text.h"
 
-// The game's macros with their values from the visit as it is now. The
-// values point into the visit and the kit: use them before either changes.
+// The game's macros with their values from the visit as it is now, the
+// names without control bytes (printable_text). The values point into the
+// kit and into copies of the names: use them before the next call.
 std::array<CodedMacro, 5> visit_macros();
 
+// The text without its control bytes (0 to 31 and 127) but for the line
+// break. Names and texts in the game's files may come from any program (a
+// players.dat written by another tool, a damaged board), and an escape
+// sequence in them must not reach a caller's terminal. Bytes from 128 up are
+// CP437 characters, and stay.
+std::string printable_text(std::string_view text);
+
+// Prints the text through the kit, printable_text applied to the text and to
+// the names of its macros.
 void print_coded(std::string_view text);
 // printf-style formatting, then print_coded. Player text goes in as a %s
 // value, never as the format.

@@ -52,4 +52,28 @@ TEST(PrintCoded, AliasMacrosAreNotExpandedAgain) {
   EXPECT_EQ(rendered("<@f>"), "<@f{15}x>");
 }
 
+// Names and texts from the game's files reach the terminal without control
+// bytes: an alias that another program wrote into players.dat cannot clear
+// a caller's screen or retitle his window. CP437 characters stay.
+TEST(PrintCoded, ControlBytesNeverReachTheTerminal) {
+  struct Case {
+    std::string text;
+    std::string printable;
+  };
+  const Case cases[] = {
+      {"plain ^Kcoded @d", "plain ^Kcoded @d"},
+      {"\x1b[2Jwiped", "[2Jwiped"},
+      {"bell\x07 tab\t cr\r del\x7f nul" + std::string(1, '\0') + "!", "bell tab cr del nul!"},
+      {"line\nbreak", "line\nbreak"},
+      {"\xdb\xb0 \x9b\x80", "\xdb\xb0 \x9b\x80"},  // CP437 blocks and letters
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(printable_text(c.text), c.printable) << c.text;
+  }
+  visit.current_pilot.alias = "\x1b]0;owned\x07^KAce";
+  visit.other_pilot.alias = "Bo\x1b[5nlt";
+  visit.enemy.name = "Zorg\x1b[H";
+  EXPECT_EQ(rendered("@d vs @f and @e"), "]0;owned{10}Ace vs Bo[5nlt and Zorg[H");
+}
+
 }  // namespace

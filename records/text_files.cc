@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "records/locked_file.h"
 
@@ -36,6 +39,33 @@ RecordStatus open_named_file(LockedFile& file, const std::string& name, int flag
     file.close();
   }
   return RecordStatus::busy;
+}
+
+// Makes `second_name` name the file that `name` names, replacing whatever
+// it named, while `name` keeps it too: a hard link under a name of this
+// process, renamed over `second_name`. A file system without hard links gets
+// the file renamed instead, and `name` is missing until it is made anew.
+RecordStatus give_second_name(const std::string& name, const std::string& second_name) {
+  char host[256] = "";
+  if (gethostname(host, sizeof host - 1) != 0) {
+    host[0] = '\0';
+  }
+  host[sizeof host - 1] = '\0';
+  const std::string link_name =
+      second_name + "." + std::string(host) + "." + std::to_string(getpid()) + ".link";
+  ::unlink(link_name.c_str());  // left by a crashed process of this machine with our id
+  if (::link(name.c_str(), link_name.c_str()) != 0) {
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK) {
+      return errno == EACCES || errno == EROFS ? RecordStatus::denied : RecordStatus::io_error;
+    }
+    return ::rename(name.c_str(), second_name.c_str()) == 0 ? RecordStatus::ok
+                                                            : RecordStatus::io_error;
+  }
+  const bool renamed = ::rename(link_name.c_str(), second_name.c_str()) == 0;
+  // When `second_name` named this very file already (a rotation done again
+  // after it was cut off), the rename leaves both names; the link goes.
+  ::unlink(link_name.c_str());
+  return renamed ? RecordStatus::ok : RecordStatus::io_error;
 }
 
 RecordStatus read_locked_text(const LockedFile& file, std::string& contents) {
@@ -88,14 +118,50 @@ bool TextLineReader::read_line(int size, std::string& line) {
 }
 
 RecordStatus append_text_file(const std::string& name, std::string_view text, bool create) {
+  return append_text_file(name, text, create, nullptr);
+}
+
+RecordStatus append_text_file(const std::string& name, std::string_view text, bool create,
+                              const AppendAdmission& admit) {
   LockedFile file;
   const int flags = O_WRONLY | O_APPEND | (create ? O_CREAT : 0);
   const RecordStatus opened = open_named_file(file, name, flags);
   if (opened != RecordStatus::ok) {
     return opened;
   }
+  if (admit) {
+    int64_t size = 0;
+    RecordStatus status = file.size(size);
+    if (status == RecordStatus::ok) {
+      status = admit(size);
+    }
+    if (status != RecordStatus::ok) {
+      if (create && size == 0) {
+        ::unlink(name.c_str());  // still ours: we hold the lock on what the name gives
+      }
+      return status;
+    }
+  }
   const std::string bytes = with_crlf(text);
   return file.append(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+RecordStatus remove_text_file(const std::string& name) {
+  LockedFile file;
+  const RecordStatus opened = open_named_file(file, name, O_WRONLY);
+  if (opened == RecordStatus::missing) {
+    return RecordStatus::ok;
+  }
+  if (opened == RecordStatus::ok || opened == RecordStatus::denied) {
+    // A file we may not write to may still be removed from a directory we
+    // may write to.
+    if (::unlink(name.c_str()) == 0 || errno == ENOENT) {
+      return RecordStatus::ok;
+    }
+    return errno == EACCES || errno == EPERM || errno == EROFS ? RecordStatus::denied
+                                                               : RecordStatus::io_error;
+  }
+  return opened;
 }
 
 RecordStatus rewrite_text_file(const std::string& name, std::string_view text) {
@@ -110,11 +176,7 @@ RecordStatus rotate_text_file(const std::string& name, const std::string& previo
   if (status != RecordStatus::ok) {
     return status;
   }
-  std::string old_text;
-  status = read_locked_text(file, old_text);
-  if (status == RecordStatus::ok) {
-    status = rewrite_text_file(previous_name, old_text);
-  }
+  status = give_second_name(name, previous_name);
   if (status == RecordStatus::ok) {
     status = rewrite_text_file(name, fresh_text);
   }

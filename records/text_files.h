@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,6 +17,13 @@
 // a sysop's help file ever reaches, and a bound on what a damaged file or
 // one in the wrong place can make a node read into memory.
 constexpr int64_t kMostTextFileBytes = 8 * 1024 * 1024;
+
+// The most that callers' postings and letters fill a shared file to (the
+// day's news, a pilot's mail file). Well below what a reader takes back, so
+// that the game's own entries still fit behind them and no flood of one
+// caller makes the file too large to be shown to everybody else.
+constexpr int64_t kMostPostedBytes = 1024 * 1024;
+static_assert(kMostPostedBytes * 4 <= kMostTextFileBytes);
 
 // Reads a whole text file under a shared lock, CR dropped, cut at Ctrl-Z.
 // Only a regular file is read (not_regular otherwise), and only up to
@@ -42,13 +50,31 @@ class TextLineReader {
 // lock. `missing` when the file does not exist unless create is true.
 RecordStatus append_text_file(const std::string& name, std::string_view text, bool create = false);
 
+// An append that is let in under the lock: `admit` is given the file's
+// present size and returns ok to let the entry in, or the status the append
+// is refused with (the file unchanged). A refused append with `create` that
+// finds the file empty removes it again: it made it, or it is no use to any
+// reader.
+using AppendAdmission = std::function<RecordStatus(int64_t size)>;
+RecordStatus append_text_file(const std::string& name, std::string_view text, bool create,
+                              const AppendAdmission& admit);
+
+// Removes the file under its exclusive lock (no file is no error), so that a
+// writer that waited for the lock follows the name and finds it gone.
+RecordStatus remove_text_file(const std::string& name);
+
 // Replaces the file with `text` ('\n' turned into CR LF), atomically.
 RecordStatus rewrite_text_file(const std::string& name, std::string_view text);
 
-// Moves the contents of `name` to `previous_name` and starts `name` anew with
-// `fresh_text` (the day's news rotation), holding `name`'s exclusive lock the
-// whole time: an entry another node appends meanwhile waits and then lands in
-// the new file, never in the one being moved away.
+// Gives the file of `name` the name `previous_name` and starts `name` anew
+// with `fresh_text` (the day's news rotation), holding `name`'s exclusive
+// lock the whole time: an entry another node appends meanwhile waits and then
+// lands in the new file, never in the one being moved away. The old file is
+// renamed, never read, so it moves whatever its size. Until the fresh file
+// has the name, `name` still gives the old file (both names do for a moment),
+// so a rotation cut off anywhere is done again whole by the next one, and
+// neither name is ever missing; only a file system without hard links has a
+// moment in which `name` is.
 RecordStatus rotate_text_file(const std::string& name, const std::string& previous_name,
                               std::string_view fresh_text);
 

@@ -179,13 +179,96 @@ TEST_F(TextFilesTest, AnAppendWaitsForNoOneForeverAndLosesNothingWhenRefused) {
   EXPECT_EQ(file_bytes("mail.3"), bytes_of("\r\nfirst\r\nsecond"));
 }
 
-TEST_F(TextFilesTest, RotationMovesTheTextAndStartsTheFileAnew) {
-  write_bytes("today.dat", bytes_of("head\r\n\r\nnews\x1Ajunk"));
-  EXPECT_EQ(rotate_text_file("today.dat", "yestrday.dat", "fresh\nrule"), RecordStatus::ok);
-  EXPECT_EQ(file_bytes("yestrday.dat"), bytes_of("head\r\n\r\nnews"));
-  EXPECT_EQ(file_bytes("today.dat"), bytes_of("fresh\r\nrule"));
+ino_t inode_of(const char* name) {
+  struct stat status;
+  return ::stat(name, &status) == 0 ? status.st_ino : 0;
+}
+
+// The old file is renamed, not read: it moves byte for byte (what follows a
+// Ctrl-Z too), and one larger than any reader takes back moves as well.
+TEST_F(TextFilesTest, RotationRenamesTheFileAndStartsItAnew) {
+  for (const std::string& old_news :
+       {std::string("head\r\n\r\nnews\x1Ajunk"), std::string(kMostTextFileBytes + 5, 'n')}) {
+    write_bytes("yestrday.dat", bytes_of("the day before"));
+    write_bytes("today.dat", bytes_of(old_news));
+    const ino_t old_file = inode_of("today.dat");
+    ASSERT_EQ(rotate_text_file("today.dat", "yestrday.dat", "fresh\nrule"), RecordStatus::ok);
+    EXPECT_EQ(inode_of("yestrday.dat"), old_file);
+    EXPECT_EQ(file_bytes("yestrday.dat"), bytes_of(old_news));
+    EXPECT_EQ(file_bytes("today.dat"), bytes_of("fresh\r\nrule"));
+    EXPECT_EQ(directory_entries(), (std::vector<std::string>{"today.dat", "yestrday.dat"}));
+  }
   EXPECT_EQ(rotate_text_file("missing.dat", "yestrday.dat", "x"), RecordStatus::missing);
-  EXPECT_EQ(file_bytes("yestrday.dat"), bytes_of("head\r\n\r\nnews"));
+  EXPECT_EQ(file_bytes("yestrday.dat"), bytes_of(std::string(kMostTextFileBytes + 5, 'n')));
+}
+
+// Cut off after yestrday.dat was given the old file, both names give it: the
+// rotation done again ends as one done once, with no second name left over.
+TEST_F(TextFilesTest, ARotationCutOffHalfwayIsDoneAgainWhole) {
+  write_bytes("today.dat", bytes_of("old news"));
+  ASSERT_EQ(link("today.dat", "yestrday.dat"), 0);
+  ASSERT_EQ(rotate_text_file("today.dat", "yestrday.dat", "fresh"), RecordStatus::ok);
+  EXPECT_EQ(file_bytes("yestrday.dat"), bytes_of("old news"));
+  EXPECT_EQ(file_bytes("today.dat"), bytes_of("fresh"));
+  EXPECT_EQ(directory_entries(), (std::vector<std::string>{"today.dat", "yestrday.dat"}));
+}
+
+// The admission is asked under the lock with the size the file has; a
+// refusal leaves the file as it was, and an empty file that a refused
+// append with create made is gone again.
+TEST_F(TextFilesTest, AnAppendGoesInOnlyWhenAdmitted) {
+  write_bytes("today.dat", bytes_of("12345"));
+  std::vector<int64_t> sizes;
+  const auto at_most_seven = [&sizes](int64_t size) {
+    sizes.push_back(size);
+    return size >= 7 ? RecordStatus::full : RecordStatus::ok;
+  };
+  EXPECT_EQ(append_text_file("today.dat", "\n", false, at_most_seven), RecordStatus::ok);
+  EXPECT_EQ(append_text_file("today.dat", "\n", false, at_most_seven), RecordStatus::full);
+  EXPECT_EQ(sizes, (std::vector<int64_t>{5, 7}));
+  EXPECT_EQ(file_bytes("today.dat"), bytes_of("12345\r\n"));
+
+  const auto refuse = [](int64_t) { return RecordStatus::taken; };
+  EXPECT_EQ(append_text_file("mail.4", "\nletter", true, refuse), RecordStatus::taken);
+  EXPECT_FALSE(file_exists("mail.4"));
+  write_bytes("mail.5", bytes_of("kept"));
+  EXPECT_EQ(append_text_file("mail.5", "\nletter", true, refuse), RecordStatus::taken);
+  EXPECT_EQ(file_bytes("mail.5"), bytes_of("kept"));
+}
+
+TEST_F(TextFilesTest, RemovingAFileTakesItsLock) {
+  EXPECT_EQ(remove_text_file("mail.3"), RecordStatus::ok);  // none is no error
+  write_bytes("mail.3", bytes_of("hi"));
+  ASSERT_EQ(chmod("mail.3", 0400), 0);  // read-only, in a directory we may write
+  EXPECT_EQ(remove_text_file("mail.3"), RecordStatus::ok);
+  EXPECT_FALSE(file_exists("mail.3"));
+
+  write_bytes("mail.3", bytes_of("hi"));
+  set_lock_wait_milliseconds(50);
+  const pid_t reader = fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    LockedFile held;
+    if (held.open("mail.3", O_RDONLY, LockMode::shared) != RecordStatus::ok) {
+      _exit(1);
+    }
+    pause();
+    _exit(0);
+  }
+  LockedFile probe;
+  for (int i = 0; i < 1000; ++i) {  // until the child holds its lock
+    if (probe.open("mail.3", O_WRONLY, LockMode::exclusive) == RecordStatus::busy) {
+      break;
+    }
+    probe.close();
+    usleep(2000);
+  }
+  EXPECT_EQ(remove_text_file("mail.3"), RecordStatus::busy);
+  EXPECT_TRUE(file_exists("mail.3"));
+  kill(reader, SIGKILL);
+  waitpid(reader, nullptr, 0);
+  EXPECT_EQ(remove_text_file("mail.3"), RecordStatus::ok);
+  EXPECT_FALSE(file_exists("mail.3"));
 }
 
 // An entry whose writer waited for the lock while the file was replaced

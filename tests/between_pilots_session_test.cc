@@ -300,10 +300,14 @@ TEST_F(BetweenPilotsTest, ALetterAndAPostingEndAtTheirHundredthLine) {
   EXPECT_EQ(game_.read_file("today.dat"), news + on_disk(posting));
 }
 
+// Cy plays on another node, whose maintenance of the day took him off line
+// on disk: he is at play all the same, and his node would write his old
+// balance over a transfer.
 TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
   PlayerRecord cy = pilot("Cy Wing", "Cy");
-  cy.on_line = true;  // playing on another node
+  cy.on_line = false;
   ASSERT_TRUE(game_.write_pilot(3, cy));
+  session::PilotAtPlay cy_at_play(game_, 3);
   PlayerRecord ace = pilot("Jane Pilot", "Ace");
   ace.credits_in_bank = 2000;
   ASSERT_TRUE(game_.write_pilot(1, ace));
@@ -528,9 +532,7 @@ TEST_F(BetweenPilotsTest, AnOpponentWhoLogsOnDuringTheFightIsLeftAloneAndNothing
   s.type("Y");
   ASSERT_TRUE(s.expect("(H)yper Jump Away"));
   ASSERT_TRUE(s.expect(prompt("Ace")));
-  PlayerRecord bolt_on_line = bolt;
-  bolt_on_line.on_line = true;
-  ASSERT_TRUE(game_.write_pilot(2, bolt_on_line));
+  session::PilotAtPlay bolt_logs_on(game_, 2);
   s.type("A");
   ASSERT_TRUE(
       s.expect("Bolt came on line during the fight: it does not count.\n\nZap a Key, "
@@ -549,7 +551,7 @@ TEST_F(BetweenPilotsTest, AnOpponentWhoLogsOnDuringTheFightIsLeftAloneAndNothing
   EXPECT_EQ(after->losses, 0);
   EXPECT_EQ(after->shields_left, 5);  // put back
   EXPECT_EQ(after->player_fights_left, ace.player_fights_left - 1);
-  EXPECT_EQ(game_.read_pilot(2), bolt_on_line);
+  EXPECT_EQ(game_.read_pilot(2), bolt);
   EXPECT_FALSE(game_.has_file("mail.2"));
   EXPECT_EQ(game_.read_file("today.dat"), news);
 }
@@ -615,10 +617,15 @@ TEST_F(BetweenPilotsTest, AWonChallengeWithATorpedoAndABrag) {
   EXPECT_EQ(game_.read_file("today.dat"), news + on_disk("\n\n^KAce ^Jhas beaten ^MBolt."));
 }
 
+// Cy is at play on another node; Bolt's record still says on line after a
+// node of his was killed: that protects him from nothing.
 TEST_F(BetweenPilotsTest, AHyperJumpStillCostsAFightAndAPilotOnLineCannotBeChallenged) {
   PlayerRecord cy = pilot("Cy Wing", "Cy");
-  cy.on_line = true;
   ASSERT_TRUE(game_.write_pilot(3, cy));
+  session::PilotAtPlay cy_at_play(game_, 3);
+  PlayerRecord bolt = pilot("Bob Flyer", "Bolt");
+  bolt.on_line = true;
+  ASSERT_TRUE(game_.write_pilot(2, bolt));
   const std::string news = game_.read_file("today.dat");
   Session s;
   ASSERT_TRUE(start_game(s, game_));
@@ -644,7 +651,7 @@ TEST_F(BetweenPilotsTest, AHyperJumpStillCostsAFightAndAPilotOnLineCannotBeChall
   ASSERT_TRUE(quit_at_camp(s, "Ace"));
 
   EXPECT_EQ(game_.read_pilot(1)->player_fights_left, 2);
-  EXPECT_EQ(game_.read_pilot(2), pilot("Bob Flyer", "Bolt"));
+  EXPECT_EQ(game_.read_pilot(2), bolt);
   EXPECT_EQ(game_.read_pilot(3), cy);
   EXPECT_EQ(game_.read_file("mail.2"), fight_notice({"^KAce ^Jchallenged you to a fight!",
                                                      "^KAce ^Jhyperspaced away! What a chicken!"}));

@@ -82,7 +82,9 @@ bool alias_accepted(const PlayerRecord& pilot) {
     print_coded("\n^MYour call sign can not be empty.\n");
     return false;
   }
-  print_coded("^P@d ^Jis what you want?");
+  // The alias asked about, not @d: a pilot who renames himself keeps his
+  // old call sign until the new one is accepted.
+  print_coded("^P" + pilot.alias + " ^Jis what you want?");
   if (!ask_yes_no()) {
     return false;
   }

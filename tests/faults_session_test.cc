@@ -702,7 +702,8 @@ TEST_F(KilledNodeTest, ALostCarrierAtEachKindOfWaitEndsTheGameAndLosesNothing) {
     EXPECT_EQ(s.wait_exit(session::Milliseconds(30000)), 0);
 
     PlayerRecord after = *game_.read_pilot(1);
-    after.on_line = before.on_line;  // a hang-up leaves the pilot marked as playing
+    EXPECT_FALSE(after.on_line) << "a hang-up takes the pilot off line, as a quit does";
+    after.on_line = before.on_line;
     if (external) {
       EXPECT_EQ(after.credits_on_hand, 12345) << "the program's change was written over";
       after.credits_on_hand = before.credits_on_hand;

@@ -7,6 +7,7 @@
 #include "game/daily_maintenance.h"
 #include "game/file_trouble.h"
 #include "game/menu_frame.h"
+#include "game/pair_journal.h"
 #include "game/pilot_roster.h"
 #include "game/printer.h"
 #include "game/visit.h"
@@ -125,6 +126,7 @@ bool load_game_state() {
 }  // namespace
 
 void start_visit() {
+  save_pilot_when_call_ends();
   if (door_ansi) {
     door_clear_screen();
     print_coded("^KANSI Enabled!");
@@ -144,6 +146,13 @@ void start_visit() {
   if (!load_game_state()) {
     zap_key();
     door_exit(1);
+  }
+  // A transfer or a fight that a killed node left half written is completed
+  // before the day's maintenance ages its pilots. busy: another node is at
+  // such a step this moment, and completes the open one first.
+  const RecordStatus pair_step = complete_open_pair_step();
+  if (pair_step != RecordStatus::ok && pair_step != RecordStatus::busy) {
+    report_file_trouble(pair_step, kPairLockFile);
   }
   if (!daily_maintenance()) {
     zap_key();  // the title screen would clear the trouble before it is read

@@ -3,9 +3,11 @@
 
 #include <functional>
 
-#include "sidegame/odds_rules.h"
+#include "sidegame/odds_files.h"
 
 // Shows the game screen and plays rounds until the caller leaves (Q, a
-// wager of 0, or N after a round); returns the jackpot and credits then.
+// wager of 0, or N after a round), or until a file cannot take a round's
+// money (the caller is told). Each stake and each payout is saved to the
+// files as it happens; `visit` holds the credits and jackpot last seen.
 // `draw_raw` gives the raw draws (0 to 32767) for the secret numbers.
-OddsPurse play_odds_machine(OddsPurse purse, const std::function<int()>& draw_raw);
+void play_odds_machine(OddsVisit& visit, const std::function<int()>& draw_raw);

@@ -32,10 +32,12 @@ int32_t floored_jackpot(int32_t jackpot) {
   return std::max(jackpot, kJackpotFloor);
 }
 
-OddsPurse take_stake(OddsPurse purse, int32_t wager) {
-  purse.jackpot = held_credits(purse.jackpot, wager);
-  purse.credits = held_credits(purse.credits, -int64_t{wager});
-  return purse;
+int32_t credits_after_stake(int32_t credits, int32_t wager) {
+  return held_credits(credits, -int64_t{wager});
+}
+
+int32_t jackpot_after_stake(int32_t stored_jackpot, int32_t wager) {
+  return held_credits(floored_jackpot(stored_jackpot), wager);
 }
 
 Payout payout(int guesses, int32_t wager, int32_t jackpot) {
@@ -53,19 +55,10 @@ Payout payout(int guesses, int32_t wager, int32_t jackpot) {
   }
 }
 
-OddsPurse pay(OddsPurse purse, const Payout& won) {
-  purse.credits = held_credits(purse.credits, won.amount);
-  if (won.jackpot) {
-    purse.jackpot = kJackpotFloor;
-  }
-  return purse;
+int32_t credits_after_payout(int32_t credits, int32_t amount) {
+  return held_credits(credits, amount);
 }
 
-int32_t merged_credits(int32_t stored_now, int32_t at_start, int32_t at_end) {
-  return held_credits(stored_now, int64_t{at_end} - at_start);
-}
-
-int32_t merged_jackpot(int32_t stored_now, int32_t at_start, int32_t at_end) {
-  const int64_t change = int64_t{at_end} - floored_jackpot(at_start);
-  return floored_jackpot(held_credits(floored_jackpot(stored_now), change));
+int32_t jackpot_after_return(int32_t stored_jackpot, int32_t won) {
+  return held_credits(floored_jackpot(stored_jackpot), int64_t{won} - kJackpotFloor);
 }

@@ -1,7 +1,9 @@
 // The rules of an Oddsnap round, apart from the screen: what a wager and a
-// guess may be, the secret number, the payout table, and how one visit's
-// changes are laid onto files that other nodes may have changed meanwhile.
-// Nothing here talks to the caller or opens a file.
+// guess may be, the secret number, the payout table, and what a stake or a
+// payout leaves in the pilot's credits and in the jackpot. The values they
+// work on are those the files hold at the moment of the change, since other
+// nodes play and pay meanwhile. Nothing here talks to the caller or opens a
+// file.
 #pragma once
 
 #include <cstdint>
@@ -10,13 +12,6 @@ inline constexpr int32_t kJackpotFloor = 5000;  // the lowest jackpot, and its v
 inline constexpr int32_t kMaxWager = 1000;
 inline constexpr int kLowestNumber = 1;
 inline constexpr int kHighestNumber = 100;
-
-// What the caller's money and the machine's jackpot are during a visit.
-struct OddsPurse {
-  int32_t jackpot = 0;
-  int32_t credits = 0;  // the pilot's credits_on_hand
-  bool operator==(const OddsPurse&) const = default;
-};
 
 enum class WagerVerdict {
   more_than_credits,  // "You do not have that many credits!"
@@ -38,8 +33,11 @@ int secret_number(int raw);
 // A jackpot below the floor is raised to it when the game screen is shown.
 int32_t floored_jackpot(int32_t jackpot);
 
-// The stake goes to the jackpot whatever the outcome.
-OddsPurse take_stake(OddsPurse purse, int32_t wager);
+// The stake goes to the jackpot whatever the outcome: the pilot's credits
+// and the jackpot once it is taken. The jackpot counts from the floor (a
+// stored value below it is raised first). Sums are held at 2,000,000,000.
+int32_t credits_after_stake(int32_t credits, int32_t wager);
+int32_t jackpot_after_stake(int32_t stored_jackpot, int32_t wager);
 
 struct Payout {
   int32_t amount = 0;    // credited to the pilot; 0: no payout message
@@ -51,15 +49,10 @@ struct Payout {
 // nothing.
 Payout payout(int guesses, int32_t wager, int32_t jackpot);
 
-// Credits the payout; after a jackpot the jackpot starts again at the floor.
-OddsPurse pay(OddsPurse purse, const Payout& won);
-
-// Lays one visit's net change onto what the file holds now, so a visit on
-// another node that ended meanwhile keeps its stakes and wins. `at_start` is
-// the value read when the visit began, `at_end` the value in memory when it
-// ends; `stored_now` is what the file holds at shut-down. Sums are held at
-// 2,000,000,000.
-int32_t merged_credits(int32_t stored_now, int32_t at_start, int32_t at_end);
-// The jackpot likewise, counting from the floor: a stored value below it is
-// raised before the change is added, and the result is never below it.
-int32_t merged_jackpot(int32_t stored_now, int32_t at_start, int32_t at_end);
+// Credits a payout (held at 2,000,000,000). A first-guess win is paid the
+// jackpot as it is stored at that moment, raised to the floor; the jackpot
+// then starts again at the floor.
+int32_t credits_after_payout(int32_t credits, int32_t amount);
+// A jackpot won that could not be credited goes back in, onto whatever was
+// staked since it was started again at the floor.
+int32_t jackpot_after_return(int32_t stored_jackpot, int32_t won);

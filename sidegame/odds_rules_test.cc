@@ -72,47 +72,32 @@ TEST(OddsRules, PayoutTable) {
   }
 }
 
-TEST(OddsRules, RoundsFromStakeToPayment) {
-  const OddsPurse start{5000, 100};
-  const OddsPurse staked = take_stake(start, 10);
-  EXPECT_EQ(staked, (OddsPurse{5010, 90}));
+TEST(OddsRules, StakesAndPaymentsOnWhatTheFilesHold) {
+  // A stake of 10: the credits lose it, the jackpot gains it, counting from
+  // the floor when the stored jackpot is below it.
+  EXPECT_EQ(credits_after_stake(100, 10), 90);
+  EXPECT_EQ(jackpot_after_stake(5000, 10), 5010);
+  EXPECT_EQ(jackpot_after_stake(12345, 10), 12355);
+  EXPECT_EQ(jackpot_after_stake(0, 10), 5010);
+  EXPECT_EQ(jackpot_after_stake(-40, 10), 5010);
 
-  // First guess: the jackpot including the stake, and a fresh jackpot.
-  EXPECT_EQ(pay(staked, payout(1, 10, staked.jackpot)), (OddsPurse{5000, 5100}));
-  // 4:1 leaves the pilot three stakes better off.
-  EXPECT_EQ(pay(staked, payout(2, 10, staked.jackpot)), (OddsPurse{5010, 130}));
-  // Five guesses give the stake back; six leave it in the jackpot.
-  EXPECT_EQ(pay(staked, payout(5, 10, staked.jackpot)), (OddsPurse{5010, 100}));
-  EXPECT_EQ(pay(staked, payout(6, 10, staked.jackpot)), (OddsPurse{5010, 90}));
+  // 4:1 of the 10 leaves the pilot three stakes better off than before it.
+  EXPECT_EQ(credits_after_payout(credits_after_stake(100, 10), payout(2, 10, 0).amount), 130);
+  // Five guesses give the stake back.
+  EXPECT_EQ(credits_after_payout(credits_after_stake(100, 10), payout(5, 10, 0).amount), 100);
+
+  // A jackpot of 12000 won and then not credited goes back in on top of the
+  // 30 another node staked since the reset; a stored value below the floor
+  // (a sysop's edit meanwhile) counts as the floor.
+  EXPECT_EQ(jackpot_after_return(5030, 12000), 12030);
+  EXPECT_EQ(jackpot_after_return(0, 12000), 12000);
 }
 
 TEST(OddsRules, SumsAreHeldAtTwoBillion) {
-  EXPECT_EQ(take_stake({1999999500, 1000}, 1000), (OddsPurse{2000000000, 0}));
-  const OddsPurse rich{1999999000, 1999999000};
-  EXPECT_EQ(pay(rich, payout(1, 1000, rich.jackpot)), (OddsPurse{5000, 2000000000}));
-  EXPECT_EQ(merged_credits(1999999900, 0, 500), 2000000000);
-  EXPECT_EQ(merged_jackpot(1999999900, 5000, 6000), 2000000000);
-}
-
-TEST(OddsRules, OverlappingVisitsKeepEachOthersChanges) {
-  // Two visits start on a stored jackpot of 5000; A stakes 100, B 50 and
-  // neither wins. Whichever ends first, both stakes stay in the jackpot.
-  const int32_t after_a = merged_jackpot(5000, 5000, 5100);
-  EXPECT_EQ(after_a, 5100);
-  EXPECT_EQ(merged_jackpot(after_a, 5000, 5050), 5150);
-  const int32_t after_b = merged_jackpot(5000, 5000, 5050);
-  EXPECT_EQ(merged_jackpot(after_b, 5000, 5100), 5150);
-
-  // A stored 0 is raised to the floor by each visit, but only once.
-  EXPECT_EQ(merged_jackpot(merged_jackpot(0, 0, 5100), 0, 5050), 5150);
-  // Another visit won the jackpot of 10000 meanwhile: this visit's stake of
-  // 100 goes onto the fresh 5000.
-  EXPECT_EQ(merged_jackpot(5000, 10000, 10100), 5100);
-  // Both won the same jackpot: the floor, never less.
-  EXPECT_EQ(merged_jackpot(5000, 10000, 5000), 5000);
-
-  // The pilot's credits: a transfer of 200 arrived meanwhile; the visit lost 50.
-  EXPECT_EQ(merged_credits(700, 500, 450), 650);
+  EXPECT_EQ(jackpot_after_stake(1999999500, 1000), 2000000000);
+  EXPECT_EQ(credits_after_stake(-1999999500, 1000), -2000000000);
+  EXPECT_EQ(credits_after_payout(1999999000, 1999999000), 2000000000);
+  EXPECT_EQ(jackpot_after_return(1999999000, 1999999000), 2000000000);
 }
 
 }  // namespace

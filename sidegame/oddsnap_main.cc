@@ -1,9 +1,11 @@
 // oddsnap: the number-guessing side game, a door of its own that the Game
 // Room starts through guess.bat. It takes its caller from the hand-over file
 // the game wrote for this launch, plays for the credits of the pilot's
-// record, and hands the caller back to the game.
+// record, and hands the caller back to the game. Run by a BBS as a door of
+// its own, it plays only when dropfile.dat names the caller the BBS handed
+// it, and only while that pilot is at play on no other node.
 #include <csignal>
-#include <ctime>
+#include <string>
 
 #include "door/door.h"
 #include "records/hand_over.h"
@@ -12,38 +14,17 @@
 #include "sidegame/odds_files.h"
 #include "sidegame/odds_machine.h"
 #include "sidegame/odds_printer.h"
+#include "sidegame/odds_seed.h"
+#include "sidegame/odds_start_trouble.h"
 
 namespace {
 
 // Start-up found nothing it can play with: the reason, a key, the end.
 // Nothing has been written.
-[[noreturn]] void refuse_visit(const char* message) {
-  door_clear_screen();
-  print_odds(message);
+[[noreturn]] void refuse_visit() {
   print_odds("\n\n^PZap a Key, ^K@d");
   door_getch();
   door_exit(1);
-}
-
-const char* start_trouble_text(OddsStartTrouble trouble) {
-  switch (trouble) {
-    case OddsStartTrouble::hand_over_missing:
-      return "^EDROPFILE.DAT is missing.  Please tell your sysop.";
-    case OddsStartTrouble::hand_over_short:
-      return "^EDROPFILE.DAT is incomplete.  Please tell your sysop.";
-    case OddsStartTrouble::config_missing:
-      return "^EODDCFG.DAT is missing; the sysop must create it with oddsetup.\nPlease tell your "
-             "sysop.";
-    case OddsStartTrouble::config_unreadable:
-      return "^EODDCFG.DAT cannot be read just now.  Please try again later.";
-    case OddsStartTrouble::record_unreadable:
-      return "^EYour pilot's record cannot be read from PLAYERS.DAT.  Please try again later.";
-    case OddsStartTrouble::not_this_pilot:
-      return "^EThe pilot in DROPFILE.DAT is not the one in PLAYERS.DAT.\nPlease tell your sysop.";
-    case OddsStartTrouble::none:
-      break;
-  }
-  return "";
 }
 
 // Takes the caller's data from the hand-over file, as the game passed it on.
@@ -64,47 +45,38 @@ int main(int argc, char** argv) {
   // A file size limit (ulimit -f) must make a write fail, which is reported,
   // and not end the program in the middle of its writes.
   std::signal(SIGXFSZ, SIG_IGN);
+  const std::string hand_over_file = hand_over_file_name();
   // Started from the game for a local caller, the kit's local logon would
   // ask for the name the game already handed over.
   HandOver early;
   std::string early_text;
-  if (read_text_file(hand_over_file_name(), early_text) == RecordStatus::ok &&
+  if (read_text_file(hand_over_file, early_text) == RecordStatus::ok &&
       decode_hand_over(early_text, early) == RecordStatus::ok) {
     door_user_name = early.pilot_name;
   }
   door_init(argc, argv);
   door_program_name = "Oddsnap 1.0";
-  seed_random(static_cast<uint32_t>(std::time(nullptr)));
+  // Seeded afresh for every visit, never from the clock: two visits of one
+  // second must not share their secret numbers.
+  seed_random(odds_visit_seed());
 
+  // Started as a door of its own, the program holds the pilot's presence for
+  // its visit itself; started by the game, the game's node holds it already
+  // for this very caller.
+  const OddsStart start{hand_over_file, door_user_name, !started_by_game()};
   OddsVisit visit;
-  const OddsStartTrouble trouble = load_odds_visit(hand_over_file_name(), visit);
+  const OddsStartTrouble trouble = load_odds_visit(start, visit);
   if (trouble != OddsStartTrouble::none) {
-    refuse_visit(start_trouble_text(trouble));
+    door_clear_screen();
+    print_start_trouble(trouble, hand_over_file);
+    refuse_visit();
   }
   take_caller_data(visit.hand_over);
   set_printed_alias(visit.pilot.alias);
 
-  const OddsPurse start{visit.jackpot_at_start, visit.pilot.credits_on_hand};
-  const OddsPurse end = play_odds_machine(start, random_raw);
-
-  // Shut-down: the jackpot first, then the record. A visit whose end was
-  // forced by the kit never gets here and changes neither.
-  const OddsSaved saved = save_odds_visit(visit, end);
-  if (saved.jackpot != RecordStatus::ok) {
-    print_odds(
-        "\n\n^EThe jackpot could not be saved to ODDCFG.DAT.\nThis visit's winnings and losses "
-        "are lost.  Please tell your sysop.");
-    print_odds("\n\n^PZap a Key, ^K@d");
-    door_getch();
-  } else if (saved.credits != RecordStatus::ok) {
-    print_odds(saved.credits == RecordStatus::busy
-                   ? "\n\n^EYour credits could not be saved: PLAYERS.DAT is in use by another "
-                     "node.\nThis visit's winnings and losses are lost."
-                   : "\n\n^EYour credits could not be saved to PLAYERS.DAT.\nThis visit's "
-                     "winnings and losses are lost.  Please tell your sysop.");
-    print_odds("\n\n^PZap a Key, ^K@d");
-    door_getch();
-  }
+  // Every stake and payout is saved as it happens, so a visit whose end the
+  // kit forces (a hang-up, the time limit) keeps all its rounds.
+  play_odds_machine(visit, random_raw);
 
   door_clear_screen();
   print_odds("^DThanks ^K@d ^Dfor playing ^P@a^D!");

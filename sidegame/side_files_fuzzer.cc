@@ -106,16 +106,19 @@ void check_hand_over_file(std::string_view bytes) {
   const std::string config_before = file_bytes(kSideGameConfigFile);
 
   OddsVisit visit;
-  const OddsStartTrouble trouble = load_odds_visit(kHandOverFile, visit);
+  const OddsStartTrouble trouble = load_odds_visit({kHandOverFile, "Jane Pilot", false}, visit);
   HandOver hand_over;
   const bool decodes = decode_hand_over(std::string(bytes.substr(0, bytes.find('\x1a'))),
                                         hand_over) == RecordStatus::ok;
   if (trouble == OddsStartTrouble::none) {
     require(decodes && visit.hand_over.record_number == 1 && visit.pilot.bbs_name == "Jane Pilot" &&
-                visit.hand_over.pilot_name == "Jane Pilot" && visit.jackpot_at_start == 5000,
+                visit.hand_over.pilot_name == "Jane Pilot" && visit.jackpot == 5000,
             "a visit for a pilot the slot does not hold");
   } else {
     require(trouble != OddsStartTrouble::config_missing &&
+                trouble != OddsStartTrouble::config_damaged &&
+                trouble != OddsStartTrouble::config_not_plain &&
+                trouble != OddsStartTrouble::config_busy &&
                 trouble != OddsStartTrouble::config_unreadable,
             "a good oddcfg.dat refused");
   }

@@ -48,6 +48,9 @@ SessionOptions frozen_monday() {
   const char* path = std::getenv("PATH");
   options.environment.push_back("PATH=" + oddsnap.substr(0, oddsnap.rfind('/')) + ":" +
                                 (path != nullptr ? path : "/usr/bin:/bin"));
+  // Every side-game visit draws its own numbers; the test seed gives all
+  // fifty the same one, which they home in on together.
+  options.environment.push_back("VOIDRAKE_ODDSNAP_TEST_SEED=20261222");
   return options;
 }
 

@@ -67,7 +67,7 @@ bool caller_key_waiting() {
 void require_line(const char* operation) {
   if (!kit.line_open) {
     std::fprintf(stderr, "%s: no caller's line is open (door_init has not run)\n", operation);
-    std::abort();
+    kit_invariant_broken("a wait for the caller before door_init");
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "door/kit_state.h"
+
 namespace {
 
 // A program, or a unit test, that waits for the caller without ever having
@@ -30,6 +32,40 @@ TEST(DoorWithoutLineDeathTest, WaitsForTheCallerAbortWithAMessage) {
     SCOPED_TRACE(c.label);
     EXPECT_EXIT(c.call(), ::testing::KilledBySignal(SIGABRT), c.message);
   }
+}
+
+// The key queue's own invariants: a key is only taken from a queue that
+// holds one, and the kit never reads the line into a full queue.
+TEST(KeyQueueDeathTest, MisuseOfTheQueueAborts) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using door_internal::KeyQueue;
+  EXPECT_EXIT(KeyQueue().front(), ::testing::KilledBySignal(SIGABRT), "front on an empty queue");
+  EXPECT_EXIT(KeyQueue().pop_front(), ::testing::KilledBySignal(SIGABRT),
+              "pop_front on an empty queue");
+  EXPECT_EXIT(
+      {
+        KeyQueue queue;
+        queue.push_back('a');
+        queue[1];
+      },
+      ::testing::KilledBySignal(SIGABRT), "index past the keys");
+  EXPECT_EXIT(
+      {
+        KeyQueue queue;
+        for (size_t i = 0; i <= KeyQueue::kCapacity; ++i) {
+          queue.push_back('x');
+        }
+      },
+      ::testing::KilledBySignal(SIGABRT), "push_back on a full queue");
+  // Within its bounds the ring keeps the keys in order across the wrap.
+  KeyQueue queue;
+  for (size_t i = 0; i < KeyQueue::kCapacity; ++i) {
+    queue.push_back(static_cast<int>(i));
+  }
+  queue.pop_front();
+  queue.push_back(-1);
+  EXPECT_EQ(queue.front(), 1);
+  EXPECT_EQ(queue[KeyQueue::kCapacity - 1], -1);
 }
 
 }  // namespace

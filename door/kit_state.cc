@@ -6,9 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace door_internal {
+
+void kit_invariant_broken(const char* what) {
+  std::fprintf(stderr, "kit invariant broken: %s\n", what);
+  std::abort();
+}
 
 Kit kit;
 volatile sig_atomic_t pending_signal = 0;

@@ -22,6 +22,7 @@
 #include "door/cp437.h"
 #include "door/door.h"
 #include "door/key_parser.h"
+#include "door/kit_assert.h"
 #include "door/screen_model.h"
 #include "door/telnet.h"
 
@@ -40,18 +41,25 @@ class KeyQueue {
 
   bool empty() const { return size_ == 0; }
   size_t size() const { return size_; }
-  int front() const { return keys_[head_]; }
+  int front() const {
+    kit_assert(size_ > 0, "KeyQueue::front on an empty queue");
+    return keys_[head_];
+  }
   void pop_front() {
+    kit_assert(size_ > 0, "KeyQueue::pop_front on an empty queue");
     head_ = (head_ + 1) % kCapacity;
     --size_;
   }
-  // A key beyond the capacity is dropped; the reads keep far below it.
+  // The reads stop far below the capacity (kReadKeysBelow), so a full queue
+  // means the kit read the line when it should not have.
   void push_back(int key) {
-    if (size_ < kCapacity) {
-      keys_[(head_ + size_++) % kCapacity] = key;
-    }
+    kit_assert(size_ < kCapacity, "KeyQueue::push_back on a full queue");
+    keys_[(head_ + size_++) % kCapacity] = key;
   }
-  int operator[](size_t index) const { return keys_[(head_ + index) % kCapacity]; }
+  int operator[](size_t index) const {
+    kit_assert(index < size_, "KeyQueue index past the keys it holds");
+    return keys_[(head_ + index) % kCapacity];
+  }
   // Keeps the keys for which `keep` is true, in their order.
   template <typename Predicate>
   void keep_only(Predicate keep) {

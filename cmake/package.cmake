@@ -11,11 +11,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "multi-player space-combat door game for BBS software")
 # CPack puts the summary first and indents the rest as Debian wants.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Voidrake is a door game for bulletin-board systems: the BBS starts it for one \
-caller at a time on one of its nodes, and every pilot of the BBS shares one world \
-kept in a game directory. With it come the sysop's editor vredit, the side game \
-oddsnap and its setup tool oddsetup, the game-directory command voidrake-setup and \
-a web page that plays the game in a browser.")
+    "Voidrake is a door game for bulletin-board systems: the BBS starts it for\n"
+    "one caller at a time on one of its nodes, and every pilot of the BBS shares\n"
+    "one world kept in a game directory. With it come the sysop's editor vredit,\n"
+    "the side game oddsnap and its setup tool oddsetup, the game-directory\n"
+    "command voidrake-setup and a web page that plays the game in a browser.")
+string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_PACKAGE_CONTACT "Voidrake maintainers <voidrake@localhost>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

@@ -6,10 +6,8 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
-#include <semaphore.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -556,7 +554,7 @@ struct PipedDoor {
   int to_door = -1;
   int from_door = -1;
   std::string received;
-  bool under_faketime = false;
+  session::FakedClock clock;
 
   // On two pipes, or with `terminal` on a pseudo-terminal of its own (as a
   // BBS that hands its doors a terminal); with `faketime`, on that clock.
@@ -574,26 +572,20 @@ struct PipedDoor {
     } else if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) {
       return false;
     }
-    std::vector<std::string> full = command;
+    std::vector<std::string> clock_environment;
     if (!faketime.empty()) {
-      full.insert(full.begin(), {"faketime", "-f", faketime});
+      std::string error;
+      if (!clock.create(error)) {
+        ADD_FAILURE() << error;
+        return false;
+      }
+      clock_environment = clock.environment(faketime);
     }
-    // faketime preloads its library, which AddressSanitizer refuses to
-    // follow unless told not to check the link order.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string asan_options = std::string(asan != nullptr ? asan : "") +
-                                     (asan != nullptr && *asan != '\0' ? ":" : "") +
-                                     "verify_asan_link_order=0";
     pid = fork();
     if (pid == 0) {
-      if (!faketime.empty()) {
-        setenv("ASAN_OPTIONS", asan_options.c_str(), 1);
-        // The faketime wrapper names a semaphore and a shared memory entry
-        // after its process id (this one) and fails to start when a wrapper
-        // killed earlier left them behind under the same id.
-        const std::string id = std::to_string(getpid());
-        sem_unlink(("/faketime_sem_" + id).c_str());
-        shm_unlink(("/faketime_shm_" + id).c_str());
+      for (const std::string& entry : clock_environment) {
+        const size_t equals = entry.find('=');
+        setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
       }
       setsid();  // a group of its own, which the destructor ends whole
       if (terminal) {
@@ -605,7 +597,7 @@ struct PipedDoor {
         _exit(126);
       }
       std::vector<char*> argv;
-      for (const auto& argument : full) {
+      for (const auto& argument : command) {
         argv.push_back(const_cast<char*>(argument.c_str()));
       }
       argv.push_back(nullptr);
@@ -618,7 +610,6 @@ struct PipedDoor {
     }
     to_door = in[1];
     from_door = out[0];
-    under_faketime = !faketime.empty();
     return pid > 0;
   }
   bool expect(std::string_view text) {
@@ -664,15 +655,6 @@ struct PipedDoor {
     }
     if (pid > 0) {
       kill(-pid, SIGKILL);
-      // Killed, the faketime wrapper leaves its entries behind; they are
-      // removed while the process id, not yet reaped, is still this one's.
-      siginfo_t ended = {};
-      waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT);
-      if (under_faketime) {
-        const std::string id = std::to_string(pid);
-        sem_unlink(("/faketime_sem_" + id).c_str());
-        shm_unlink(("/faketime_shm_" + id).c_str());
-      }
       waitpid(pid, nullptr, 0);
     }
   }

@@ -8,20 +8,20 @@
 
 #include "editor/editor_shell.h"
 #include "editor/game_reset.h"
+#include "records/program_options.h"
 #include "records/record_files.h"
 #include "records/records.h"
 #include "records/text_files.h"
 
 namespace {
 
-void print_usage(std::FILE* to) {
-  std::fputs(
-      "Usage: vredit              the interactive editor (80 x 25 terminal)\n"
-      "       vredit --new-game   in the current directory: create vrcfg.dat with its\n"
-      "                           defaults when it is missing, then reset the game to\n"
-      "                           the default world\n",
-      to);
-}
+const char kUsage[] =
+    "Usage: vredit              the interactive editor (80 x 25 terminal)\n"
+    "       vredit --new-game   in the current directory: create vrcfg.dat with its\n"
+    "                           defaults when it is missing, then reset the game to\n"
+    "                           the default world\n"
+    "       vredit --help       show this text\n"
+    "       vredit --version    show the version\n";
 
 int new_game() {
   GameConfig config;
@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
   // A file size limit (ulimit -f) must make a write fail, which is reported,
   // and not end the program in the middle of its writes.
   std::signal(SIGXFSZ, SIG_IGN);
+  if (const int answered = answer_program_options(argc, argv, "vredit", kUsage, {"--new-game"});
+      answered >= 0) {
+    return answered;
+  }
   if (argc == 1) {
     return run_editor();
   }
@@ -65,10 +69,10 @@ int main(int argc, char** argv) {
   if (argc == 2 && argument == "--new-game") {
     return new_game();
   }
-  if (argc == 2 && (argument == "--help" || argument == "-h")) {
-    print_usage(stdout);
+  if (argc == 2 && argument == "-h") {
+    std::fputs(kUsage, stdout);
     return 0;
   }
-  print_usage(stderr);
+  std::fputs(kUsage, stderr);
   return 2;
 }

@@ -9,6 +9,7 @@
 
 #include "door/door.h"
 #include "records/hand_over.h"
+#include "records/program_options.h"
 #include "records/random_number.h"
 #include "records/text_files.h"
 #include "sidegame/odds_files.h"
@@ -18,6 +19,16 @@
 #include "sidegame/odds_start_trouble.h"
 
 namespace {
+
+const char kUsage[] =
+    "Usage: oddsnap CONFIG [LOCAL]\n"
+    "The side game, a door of its own. The Game Room starts it through guess.bat\n"
+    "with the game's own arguments; it takes its caller from the hand-over file\n"
+    "the game wrote (the one VOIDRAKE_DROPFILE names, else dropfile.dat).\n"
+    "  CONFIG     the node's door configuration file\n"
+    "  LOCAL      (any case) a local logon: the caller is at this terminal\n"
+    "  --help     show this text\n"
+    "  --version  show the version\n";
 
 // Start-up found nothing it can play with: the reason, a key, the end.
 // Nothing has been written.
@@ -42,6 +53,9 @@ void take_caller_data(const HandOver& hand_over) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int answered = answer_program_options(argc, argv, "oddsnap", kUsage); answered >= 0) {
+    return answered;
+  }
   // A file size limit (ulimit -f) must make a write fail, which is reported,
   // and not end the program in the middle of its writes.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -15,7 +15,9 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <random>
@@ -93,8 +95,10 @@ class FaultyGame {
         return false;
       }
       if (mount("voidrake", pattern, "tmpfs", 0, "size=8m") != 0) {
+        const int reason = errno;
         rmdir(pattern);
-        why_not = "this machine does not let the tests mount a tmpfs";
+        why_not = "this machine does not let the tests mount a tmpfs: ";
+        why_not += reason == EPERM ? "that needs root" : std::strerror(reason);
         return false;
       }
       mount_point_ = pattern;

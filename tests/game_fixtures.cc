@@ -91,24 +91,9 @@ PlayerRecord pilot(const std::string& bbs_name, const std::string& alias) {
   return p;
 }
 
-std::string libfaketime_path() {
-  for (const char* path : {"/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/aarch64-linux-gnu/faketime/libfaketime.so.1",
-                           "/usr/lib/faketime/libfaketime.so.1"}) {
-    if (access(path, R_OK) == 0) {
-      return path;
-    }
-  }
-  return "";
-}
-
 SessionOptions preloaded_clock(std::string_view faketime) {
   SessionOptions options;
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  std::string asan_options = asan != nullptr ? asan : "";
-  asan_options += asan_options.empty() ? "verify_asan_link_order=0" : ":verify_asan_link_order=0";
-  options.environment = {"LD_PRELOAD=" + libfaketime_path(), "FAKETIME=" + std::string(faketime),
-                         "ASAN_OPTIONS=" + asan_options};
+  options.faketime = std::string(faketime);
   return options;
 }
 

@@ -55,13 +55,9 @@ class PilotAtPlay {
   LockedFile lock_;
 };
 
-// libfaketime itself, for a clock without the faketime wrapper: a test that
-// kills programs (hang-ups, SIGKILL, many nodes at once) preloads it, since
-// each wrapper leaves a shared-memory entry behind when it is killed. Empty
-// when the library is not installed.
-std::string libfaketime_path();
-// Options that preload libfaketime with the clock at `faketime` (faketime's
-// own forms: a frozen moment, or "@..." for a clock that runs).
+// Options with the clock at `faketime` (libfaketime's own forms: a frozen
+// moment, or "@..." for a clock that runs); the same as setting
+// SessionOptions::faketime, for the tests that kill what they start.
 SessionOptions preloaded_clock(std::string_view faketime = kMonday);
 
 // The start of a call up to the roster: "ANSI Enabled!" and the title picture

@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <semaphore.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -189,36 +187,30 @@ bool Session::start(const std::string& directory, const std::vector<std::string>
     ADD_FAILURE() << "session: no program to start (is it part of this build?)";
     return false;
   }
-  std::vector<std::string> full_command;
-  if (!options.faketime.empty()) {
-    full_command = {"faketime", "-f", options.faketime};
-  }
-  full_command.insert(full_command.end(), command.begin(), command.end());
-
   // Everything the child needs is prepared before the fork.
   std::vector<std::string> environment = {"TERM=xterm", "LC_ALL=C.UTF-8"};
-  if (!options.faketime.empty()) {
-    // faketime preloads its library, which AddressSanitizer refuses to follow
-    // unless told not to check the link order.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    std::string value = asan != nullptr ? asan : "";
-    if (value.find("verify_asan_link_order") == std::string::npos) {
-      value += value.empty() ? "" : ":";
-      value += "verify_asan_link_order=0";
-    }
-    environment.push_back("ASAN_OPTIONS=" + value);
-  }
-  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-  // libfaketime preloaded without the wrapper keeps the same entries, named
-  // after the process that loads it: this one, and the same process after
-  // an exec (prlimit, then the program).
-  const bool faked_clock =
-      !options.faketime.empty() ||
+  // A faked clock is libfaketime preloaded with entries of its own
+  // (tests/faked_clock.h); a test that preloads it itself gets them too.
+  const bool preloaded =
       std::any_of(options.environment.begin(), options.environment.end(), [](const auto& entry) {
         return entry.starts_with("LD_PRELOAD=") && entry.find("libfaketime") != std::string::npos;
       });
+  if (!options.faketime.empty() || preloaded) {
+    std::string error;
+    if (!clock_.create(error)) {
+      ADD_FAILURE() << "session: no faked clock: " << error;
+      return false;
+    }
+    if (!options.faketime.empty()) {
+      const std::vector<std::string> clock = clock_.environment(options.faketime);
+      environment.insert(environment.end(), clock.begin(), clock.end());
+    } else {
+      environment.push_back(clock_.shared_entry());
+    }
+  }
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
   std::vector<char*> arguments;
-  for (const std::string& argument : full_command) {
+  for (const std::string& argument : command) {
     arguments.push_back(const_cast<char*>(argument.c_str()));
   }
   arguments.push_back(nullptr);
@@ -244,26 +236,13 @@ bool Session::start(const std::string& directory, const std::vector<std::string>
         setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1);
       }
     }
-    if (faked_clock) {
-      // The wrapper names its semaphore and shared memory entry after its
-      // process id, this one, and refuses to start when a process killed
-      // with the library loaded (outside this harness, or by a test process
-      // that crashed or was timed out) left them behind under the same id.
-      // Nothing alive owns them now.
-      char name[64];
-      std::snprintf(name, sizeof name, "/faketime_sem_%d", static_cast<int>(getpid()));
-      sem_unlink(name);
-      std::snprintf(name, sizeof name, "/faketime_shm_%d", static_cast<int>(getpid()));
-      shm_unlink(name);
-    }
     execvp(arguments[0], arguments.data());
     const std::string message =
-        "session: cannot run " + full_command[0] + ": " + std::strerror(errno) + "\n";
+        "session: cannot run " + command[0] + ": " + std::strerror(errno) + "\n";
     (void)!write(2, message.data(), message.size());
     _exit(127);
   }
   pid_ = pid;
-  under_faketime_ = faked_clock;
   fcntl(master_, F_SETFD, FD_CLOEXEC);
   return true;
 }
@@ -302,17 +281,6 @@ void Session::reap(bool block) {
       return;
     }
     break;
-  }
-  if (under_faketime_) {
-    // The faketime wrapper (this child), or the library preloaded into it,
-    // names a semaphore and a shared memory entry after its process id and
-    // removes them when it ends normally. Killed, or replaced by an exec,
-    // it leaves them behind, and a later wrapper that gets the same process
-    // id would refuse to start ("sem_open: File exists"). The id is still
-    // ours, so are the names.
-    const std::string id = std::to_string(pid_);
-    sem_unlink(("/faketime_sem_" + id).c_str());
-    shm_unlink(("/faketime_shm_" + id).c_str());
   }
   int status = 0;
   pid_t done;

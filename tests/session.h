@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/faked_clock.h"
 #include "tests/terminal_screen.h"
 
 namespace session {
@@ -128,10 +129,10 @@ class Conversation {
 };
 
 struct SessionOptions {
-  // Empty: the real clock. Otherwise handed to faketime -f: "2026-12-22
-  // 10:00:00" stops the clock at that moment (which also fixes the programs'
-  // random seed); "@2026-12-22 10:00:00 x60" starts there and runs 60 times
-  // as fast (see running_clock).
+  // Empty: the real clock. Otherwise the FAKETIME of libfaketime, preloaded
+  // (tests/faked_clock.h): "2026-12-22 10:00:00" stops the clock at that moment (which also fixes
+  // the programs' random seed); "@2026-12-22 10:00:00 x60" starts there and runs 60 times as fast
+  // (see running_clock).
   std::string faketime;
   // NAME=value entries added to (or replacing those of) the inherited
   // environment. TERM=xterm and LC_ALL=C.UTF-8 are set unless given here.
@@ -177,7 +178,8 @@ class Session : public Conversation {
   pid_t pid_ = -1;
   int master_ = -1;
   bool exited_ = false;
-  bool under_faketime_ = false;
+  // Outlives the program, whose children may still use it.
+  FakedClock clock_;
   bool end_of_output_ = false;
   int wait_status_ = 0;
 };

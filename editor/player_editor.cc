@@ -7,8 +7,9 @@
 
 #include "console/console.h"
 #include "editor/page_frame.h"
-#include "records/held_sums.h"
+#include "records/field_table.h"
 #include "records/record_files.h"
+#include "records/record_tables.h"
 
 namespace {
 
@@ -18,10 +19,6 @@ struct Browser {
   int slot = 0;  // 0 while players.dat holds no slot
   PlayerRecord pilot;
 };
-
-int16_t held16(int64_t value) {
-  return static_cast<int16_t>(value);
-}
 
 void draw_page(const Browser& browser) {
   const PlayerRecord& p = browser.pilot;
@@ -127,27 +124,11 @@ bool load_slot(Browser& browser, int slot) {
   return true;
 }
 
-// Numeric items: the window (first and last column, row) on the page, or
-// row 0 when the entry is read at the cursor in the bottom bar.
-struct NumberEntry {
-  int item;
-  int digits;
-  int left;
-  int right;
-  int row;
-  bool wide;
-};
-
-constexpr NumberEntry kNumberEntries[] = {
-    {3, 8, 24, 32, 3, true},    {4, 2, 24, 26, 4, false},   {5, 10, 24, 34, 5, true},
-    {6, 10, 24, 34, 6, true},   {7, 1, 0, 0, 0, false},     {8, 4, 24, 28, 8, false},
-    {9, 4, 24, 28, 9, false},   {10, 4, 24, 28, 10, false}, {15, 1, 0, 0, 0, false},
-    {16, 4, 24, 28, 16, false}, {17, 4, 24, 28, 17, false}, {18, 4, 24, 28, 18, false},
-    {19, 4, 24, 28, 19, false}, {20, 4, 24, 28, 20, false}, {21, 4, 24, 28, 21, false},
-    {22, 1, 0, 0, 0, false},    {23, 2, 0, 0, 0, false},    {24, 2, 0, 0, 0, false},
-    {25, 2, 70, 72, 4, false},  {26, 2, 70, 72, 5, false},  {29, 2, 70, 72, 8, false},
-    {30, 3, 70, 73, 9, false},  {31, 2, 70, 72, 10, false},
-};
+// The number items that are entered in the bottom bar; the others are
+// entered in a window over their value, on their row of the page.
+bool entered_at_cursor(int item) {
+  return item == 7 || item == 15 || (item >= 22 && item <= 24);
+}
 
 constexpr const char* kPrompts[32] = {
     nullptr,
@@ -223,17 +204,17 @@ void edit_item(PlayerRecord& pilot) {
     store_been_on_today(pilot, wait_yes_no() == 1);
     return;
   }
-  for (const NumberEntry& entry : kNumberEntries) {
-    if (entry.item != item) {
-      continue;
-    }
-    if (entry.row != 0) {
-      open_window(entry.left, entry.row, entry.right, entry.row, 1, 15);
-    }
-    const int64_t value = entry.wide ? read_long(entry.digits) : read_number(entry.digits);
-    store_player_number(pilot, entry.item, value);
-    return;
+  const RecordField<PlayerRecord>& field = *find_item<PlayerRecord>(kPlayerFields, item);
+  if (!entered_at_cursor(static_cast<int>(item))) {
+    // Items 1 to 21 have their values from column 24, 22 to 31 from 70.
+    const bool left = item <= 21;
+    const int column = left ? 24 : 70;
+    const int row = static_cast<int>(left ? item : item - 21);
+    open_window(column, row, column + field.digits, row, 1, 15);
   }
+  const int64_t value =
+      field.type == FieldType::i32 ? read_long(field.digits) : read_number(field.digits);
+  store_player_number(pilot, static_cast<int>(item), value);
 }
 
 // The line read by M: a slot number of at most three digits, typed and
@@ -322,87 +303,14 @@ void delete_pilot(Browser& browser) {
 }  // namespace
 
 void store_player_number(PlayerRecord& p, int item, int64_t value) {
-  auto at_most = [value](int64_t highest, int64_t otherwise) {
-    return value <= highest ? value : otherwise;
-  };
-  switch (item) {
-    case 3:
-      p.experience = static_cast<int32_t>(at_most(99999999, 0));
-      break;
-    case 4:
-      p.level = static_cast<uint8_t>(value >= 1 && value <= 10 ? value : 1);
-      break;
-    case 5:
-      p.credits_on_hand = static_cast<int32_t>(at_most(kMaxCredits, 0));
-      break;
-    case 6:
-      p.credits_in_bank = static_cast<int32_t>(at_most(kMaxCredits, 0));
-      break;
-    case 7:
-      p.status = static_cast<uint8_t>(at_most(2, 0));
-      break;
-    case 8:
-      p.wins = held16(at_most(9999, 0));
-      break;
-    case 9:
-      p.losses = held16(at_most(9999, 0));
-      break;
-    case 10:
-      p.ejections = held16(at_most(9999, 0));
-      break;
-    case 15:
-      p.ship_type = static_cast<uint8_t>(at_most(3, 0));
-      break;
-    case 16:
-      p.shields_left = held16(value >= 1 ? at_most(9999, 1) : 1);
-      break;
-    case 17:
-      p.shields_max = held16(value >= 1 ? at_most(9999, 1) : 1);
-      break;
-    case 18:
-      p.weapon_strength = held16(at_most(5000, 0));
-      break;
-    case 19:
-      p.accuracy = held16(at_most(5000, 0));
-      break;
-    case 20:
-      p.evasiveness = held16(at_most(5000, 0));
-      break;
-    case 21:
-      p.shield_integrity = held16(at_most(5000, 0));
-      break;
-    case 22:
-      p.gender = static_cast<uint8_t>(at_most(1, 0));
-      break;
-    case 23:
-      p.weapon = static_cast<int8_t>(value >= 1 && value <= 14 ? value : 1);
-      break;
-    case 24:
-      p.shield = static_cast<int8_t>(value >= 1 && value <= 14 ? value : 1);
-      break;
-    case 25:
-      p.torpedo_max = held16(at_most(99, 0));
-      if (p.torpedos_left > p.torpedo_max) {
-        p.torpedos_left = p.torpedo_max;
-      }
-      break;
-    case 26:
-      p.torpedos_left = held16(at_most(99, 0));
-      if (p.torpedos_left > p.torpedo_max) {
-        p.torpedos_left = p.torpedo_max;
-      }
-      break;
-    case 29:
-      p.player_fights_left = held16(at_most(99, 0));
-      break;
-    case 30:
-      p.space_fights_left = held16(at_most(999, 0));
-      break;
-    case 31:
-      p.fuel_crystals = static_cast<int8_t>(at_most(99, 0));
-      break;
-    default:
-      break;
+  const RecordField<PlayerRecord>* field = find_item<PlayerRecord>(kPlayerFields, item);
+  if (field == nullptr) {
+    return;
+  }
+  store_entry(p, *field, value);
+  // Whichever of the two changes, the torpedoes left stay within the maximum.
+  if ((item == 25 || item == 26) && p.torpedos_left > p.torpedo_max) {
+    p.torpedos_left = p.torpedo_max;
   }
 }
 

@@ -246,20 +246,21 @@ void store_shield_number(ShieldRecord& s, int item, int64_t value) {
 
 void enemy_editor() {
   browse({100, kEnemiesFile, "enemy", " Enter enemy number to move to. (1 - 100) ", 3,
-          [](int n) { return read_enemy(n, enemy); }, [](int n) { return write_enemy(n, enemy); },
-          [] { draw_items(kEnemyPage, enemy); }, [] { edit_items(kEnemyPage, enemy); }});
+          [](int n) { return read_enemy_as_stored(n, enemy); },
+          [](int n) { return write_enemy(n, enemy); }, [] { draw_items(kEnemyPage, enemy); },
+          [] { edit_items(kEnemyPage, enemy); }});
 }
 
 void weapon_editor() {
   browse({14, kWeaponsFile, "weapon", " Enter weapon number to move to. (1 - 14) ", 2,
-          [](int n) { return read_weapon(n, weapon); },
+          [](int n) { return read_weapon_as_stored(n, weapon); },
           [](int n) { return write_weapon(n, weapon); }, [] { draw_items(kWeaponPage, weapon); },
           [] { edit_items(kWeaponPage, weapon); }});
 }
 
 void shield_editor() {
   browse({14, kShieldsFile, "shield", " Enter shield number to move to. (1 - 14) ", 2,
-          [](int n) { return read_shield(n, shield); },
+          [](int n) { return read_shield_as_stored(n, shield); },
           [](int n) { return write_shield(n, shield); }, [] { draw_items(kShieldPage, shield); },
           [] { edit_items(kShieldPage, shield); }});
 }

@@ -46,9 +46,9 @@ struct RecordField {
   int64_t lowest = 0;
   int64_t highest = 0;
   int64_t otherwise = 0;  // what the editor stores for an entry outside the range
-  // The highest value a stored record may hold where it is above what the
-  // editor accepts as an entry (the shipped world's bosses are worth more
-  // experience than the editor lets the sysop type); else `highest`.
+  // What a record read from disk may hold: lowest..highest, unless the
+  // table widens it (stored_range below).
+  int64_t stored_lowest = 0;
   int64_t stored_highest = 0;
 
   // The editor item of a text field.
@@ -67,14 +67,16 @@ struct RecordField {
     field.ranged = true;
     field.lowest = low;
     field.highest = high;
+    field.stored_lowest = low;
     field.stored_highest = high;
     field.otherwise = outside;
     return field;
   }
-  // A stored record may hold values up to `high`, above the highest entry
-  // the editor accepts.
-  constexpr RecordField stored_up_to(int64_t high) const {
+  // A stored record may hold low..high, wider than the entries the editor
+  // accepts.
+  constexpr RecordField stored_range(int64_t low, int64_t high) const {
     RecordField field = *this;
+    field.stored_lowest = low;
     field.stored_highest = high;
     return field;
   }
@@ -298,8 +300,8 @@ struct FieldFault {
   int64_t highest;
 };
 
-// The first ranged field, in table order, whose value no record the editor
-// wrote could hold; none when every one is in range.
+// The first ranged field, in table order, whose value lies outside what a
+// stored record may hold; none when every one is in range.
 template <typename Record>
 std::optional<FieldFault> field_fault(const Record& record, FieldTable<Record> table) {
   for (const RecordField<Record>& field : table) {
@@ -307,8 +309,8 @@ std::optional<FieldFault> field_fault(const Record& record, FieldTable<Record> t
       continue;
     }
     const int64_t value = field_value(record, field);
-    if (value < field.lowest || value > field.stored_highest) {
-      return FieldFault{field.label, value, field.lowest, field.stored_highest};
+    if (value < field.stored_lowest || value > field.stored_highest) {
+      return FieldFault{field.label, value, field.stored_lowest, field.stored_highest};
     }
   }
   return std::nullopt;

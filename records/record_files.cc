@@ -3,9 +3,11 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "records/locked_file.h"
+#include "records/record_tables.h"
 
 namespace {
 
@@ -163,6 +165,27 @@ RecordStatus store_in_slot(const LockedFile& file, PlayerBytes& header, const Pl
   header[kPilotCountOffset] = static_cast<uint8_t>(slot & 0xFF);
   header[kPilotCountOffset + 1] = static_cast<uint8_t>(slot >> 8);
   return file.write_at(0, header.data(), header.size());
+}
+
+// Reads a record of the fixed world and hands it on only when every field
+// lies in the editor's range for it.
+template <typename Record>
+RecordStatus read_checked(int number, Record& into, FieldFault* fault,
+                          RecordStatus (*read)(int, Record&),
+                          std::optional<FieldFault> (*check)(const Record&)) {
+  Record record;
+  const RecordStatus status = read(number, record);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  if (const std::optional<FieldFault> found = check(record)) {
+    if (fault != nullptr) {
+      *fault = *found;
+    }
+    return RecordStatus::out_of_range;
+  }
+  into = record;
+  return RecordStatus::ok;
 }
 
 }  // namespace
@@ -477,7 +500,7 @@ RecordStatus read_last_pilot_slot(int& last_slot) {
   return status;
 }
 
-RecordStatus read_enemy(int number, EnemyRecord& into) {
+RecordStatus read_enemy_as_stored(int number, EnemyRecord& into) {
   EnemyBytes bytes;
   const RecordStatus status = read_record(kEnemiesFile, number, kEnemyRecordCount, bytes);
   if (status == RecordStatus::ok) {
@@ -486,7 +509,7 @@ RecordStatus read_enemy(int number, EnemyRecord& into) {
   return status;
 }
 
-RecordStatus read_weapon(int number, WeaponRecord& into) {
+RecordStatus read_weapon_as_stored(int number, WeaponRecord& into) {
   WeaponBytes bytes;
   const RecordStatus status = read_record(kWeaponsFile, number, kGoodsRecordCount, bytes);
   if (status == RecordStatus::ok) {
@@ -495,13 +518,25 @@ RecordStatus read_weapon(int number, WeaponRecord& into) {
   return status;
 }
 
-RecordStatus read_shield(int number, ShieldRecord& into) {
+RecordStatus read_shield_as_stored(int number, ShieldRecord& into) {
   ShieldBytes bytes;
   const RecordStatus status = read_record(kShieldsFile, number, kGoodsRecordCount, bytes);
   if (status == RecordStatus::ok) {
     into = decode_shield(bytes);
   }
   return status;
+}
+
+RecordStatus read_enemy(int number, EnemyRecord& into, FieldFault* fault) {
+  return read_checked(number, into, fault, read_enemy_as_stored, enemy_fault);
+}
+
+RecordStatus read_weapon(int number, WeaponRecord& into, FieldFault* fault) {
+  return read_checked(number, into, fault, read_weapon_as_stored, weapon_fault);
+}
+
+RecordStatus read_shield(int number, ShieldRecord& into, FieldFault* fault) {
+  return read_checked(number, into, fault, read_shield_as_stored, shield_fault);
 }
 
 RecordStatus read_config(GameConfig& into) {

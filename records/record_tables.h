@@ -64,8 +64,14 @@ inline constexpr RecordField<EnemyRecord> kEnemyFields[] = {
     text_field(21, 21, &EnemyRecord::ship_name).edited(2, "Ship Name", 20),
     text_field(42, 11, &EnemyRecord::species).edited(3, "Species", 10),
     number_field(53, &EnemyRecord::gender).edited(12, "Gender", 1, 0, 2, 0),
-    number_field(54, &EnemyRecord::weapon_count).edited(11, "Number of Weapons", 2, 1, 25, 1),
-    number_field(56, &EnemyRecord::shields).edited(6, "Shields", 5, 1, 30000, 1),
+    // The editor turns an entry of 0 into 1, but an enemy without weapons
+    // or shields (as record 0 is) only makes a fight shorter: it is read.
+    number_field(54, &EnemyRecord::weapon_count)
+        .edited(11, "Number of Weapons", 2, 1, 25, 1)
+        .stored_range(0, 25),
+    number_field(56, &EnemyRecord::shields)
+        .edited(6, "Shields", 5, 1, 30000, 1)
+        .stored_range(0, 30000),
     number_field(58, &EnemyRecord::accuracy).edited(8, "Accuracy", 3, 0, 999, 0),
     number_field(60, &EnemyRecord::evasiveness).edited(9, "Evasiveness", 3, 0, 999, 0),
     number_field(62, &EnemyRecord::weapon_strength).edited(7, "Weapon Strength", 3, 0, 999, 0),
@@ -73,7 +79,7 @@ inline constexpr RecordField<EnemyRecord> kEnemyFields[] = {
     // The shipped world's later enemies and bosses are worth up to 32543.
     number_field(66, &EnemyRecord::experience)
         .edited(4, "Experience Points", 5, 0, 30000, 0)
-        .stored_up_to(32767),
+        .stored_range(0, 32767),
     number_field(68, &EnemyRecord::credits).edited(5, "Credits", 10, 0, kMaxCredits, 0),
 };
 

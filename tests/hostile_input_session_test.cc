@@ -466,6 +466,56 @@ TEST_F(HostileInputTest, TelnetGarbageOnTheSocketLeavesTheCallGoingInBoundedMemo
   }
 }
 
+// A weapons.dat that another tool wrote with a negative cost: the dealer
+// names the record and the field, neither lists nor sells it (a buyer
+// would be paid for taking it), and the pilot leaves with what he had.
+TEST_F(HostileInputTest, AWeaponOutsideTheEditorsRangesIsRefusedAtTheDealerAndPaysNothing) {
+  PlayerRecord jane = session::jane_as_ace();
+  jane.weapon = 0;
+  jane.weapon_name = "none";
+  ASSERT_TRUE(game_.write_pilot(1, jane));
+  std::string weapons = game_.read_file("weapons.dat");
+  const WeaponBytes damaged_weapon = encode_weapon({"Ion Blaster", 5, 2, -5});
+  weapons.replace(3 * kWeaponRecordSize, kWeaponRecordSize,
+                  std::string(damaged_weapon.begin(), damaged_weapon.end()));
+  ASSERT_TRUE(game_.write_file("weapons.dat", weapons));
+  const std::string refusal =
+      "The Cost in Credits of weapon 3 in weapons.dat is -5, outside its range of 0 to "
+      "2000000000.\nPlease tell your SYSOP.\n";
+
+  Session s;
+  ASSERT_TRUE(log_on(s));
+  ASSERT_TRUE(visit(s, "E", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(visit(s, "S", "Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
+  s.type("W");
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  s.type("B");
+  // The list stops at the damaged record.
+  ASSERT_TRUE(
+      s.expect("    1. Laser                          100 credits\n"
+               "    2. Canons                         500 credits\n\n" +
+               refusal));
+  ASSERT_TRUE(s.expect("Which one do ya want?\n"));
+  EXPECT_EQ(s.passed().find("Ion Blaster"), std::string::npos);
+  s.type_line("3");
+  ASSERT_TRUE(s.expect(refusal));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  EXPECT_EQ(s.passed().find("Deal?"), std::string::npos);
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
+  ASSERT_TRUE(s.expect(prompt()));
+  ASSERT_TRUE(visit(s, "L", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(visit(s, "R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"));
+  ASSERT_TRUE(sign_off(s));
+
+  PlayerRecord after = *game_.read_pilot(1);
+  EXPECT_EQ(after.credits_on_hand, 500);
+  EXPECT_EQ(after.weapon, 0);
+  after.on_line = jane.on_line;
+  EXPECT_EQ(after, jane);
+  EXPECT_EQ(game_.read_file("weapons.dat"), weapons);
+}
+
 // The sysop's editors on damaged files: each starts, says what it can or
 // shows its menu, walks through its pages when asked, and ends when told,
 // never by a signal, and never writes a file nobody told it to save.

@@ -516,33 +516,91 @@ TEST_F(HostileInputTest, AWeaponOutsideTheEditorsRangesIsRefusedAtTheDealerAndPa
   EXPECT_EQ(game_.read_file("weapons.dat"), weapons);
 }
 
-// The sysop's editors on damaged files: each starts, says what it can or
-// shows its menu, walks through its pages when asked, and ends when told,
-// never by a signal, and never writes a file nobody told it to save.
+// The sysop's editors on damaged files. Each case names the screen every
+// key must bring and the exit the program must end with: an editor that
+// cannot read its own configuration says so at start-up and ends with 1,
+// never replacing it on a guess; otherwise it shows its menu, every page
+// shows the record as it stands or says why it cannot, and Q ends with 0.
+// No file is written that nobody told it to save.
 TEST_F(HostileInputTest, TheEditorsOnDamagedFilesStartAndEndWithoutWriting) {
+  struct Step {
+    std::string keys;
+    std::string screen;  // what the screen must then show
+  };
   struct Case {
     std::string program;
     std::string file;
     Damage damage;
-    std::string pages;  // menu keys tried one after another
+    std::vector<Step> steps;
+    int exit_code;
   };
+  const std::string vredit_menu = "(C,G,P,E,W,S,Q)=>";
+  const std::string oddsetup_menu = "(C,I,U,Q)=>";
+  const Step start_vredit{"", vredit_menu};
+  const Step start_oddsetup{"", oddsetup_menu};
+  // A page, shown and left again; never G, which is the reset.
+  const std::vector<Step> vredit_pages = {{"C", "Edit  Save  Quit"},    {"Q", vredit_menu},
+                                          {"P", "Edit  Add  Delete"},   {"Q", vredit_menu},
+                                          {"E", "Name             :"},  {"Q", vredit_menu},
+                                          {"W", "Weapon's Name    :"},  {"Q", vredit_menu},
+                                          {"S", "Shield's Name     :"}, {"Q", vredit_menu}};
+  auto vredit_visit = [&](std::vector<Step> pages) {
+    pages.insert(pages.begin(), start_vredit);
+    pages.push_back({"Q", ""});
+    return pages;
+  };
+  // The pages with one of them replaced by what it says instead.
+  auto with_page = [&](char key, std::vector<Step> instead) {
+    std::vector<Step> pages;
+    for (size_t i = 0; i < vredit_pages.size(); i += 2) {
+      if (vredit_pages[i].keys[0] == key) {
+        pages.insert(pages.end(), instead.begin(), instead.end());
+      } else {
+        pages.push_back(vredit_pages[i]);
+        pages.push_back(vredit_pages[i + 1]);
+      }
+    }
+    return vredit_visit(pages);
+  };
+  const std::string unreadable_config = "The file vrcfg.dat exists but could not be read";
+  const std::string unreadable_side_config = "The file oddcfg.dat exists but could not be read";
   const std::vector<Case> cases = {
-      {session::vredit_path(), "vrcfg.dat", Damage::cut_short, "CPEWS"},
-      {session::vredit_path(), "vrcfg.dat", Damage::binary, "CPEWS"},
-      {session::vredit_path(), "players.dat", Damage::binary, "CPEWS"},
-      {session::vredit_path(), "players.dat", Damage::cut_short, "CPEWS"},
-      {session::vredit_path(), "enemies.dat", Damage::cut_short, "CPEWS"},
-      {session::vredit_path(), "weapons.dat", Damage::binary, "CPEWS"},
-      {session::vredit_path(), "shields.dat", Damage::long_line, "CPEWS"},
-      {session::oddsetup_path(), "oddcfg.dat", Damage::cut_short, "C"},
-      {session::oddsetup_path(), "oddcfg.dat", Damage::binary, "C"},
-      {session::oddsetup_path(), "games.dat", Damage::binary, "C"},
-      {session::oddsetup_path(), "games.dat", Damage::long_line, "C"},
+      {session::vredit_path(),
+       "vrcfg.dat",
+       Damage::cut_short,
+       {{"", unreadable_config}, {" ", ""}},
+       1},
+      // Its first 134 bytes are a configuration, if a strange one.
+      {session::vredit_path(), "vrcfg.dat", Damage::binary, vredit_visit(vredit_pages), 0},
+      {session::vredit_path(), "players.dat", Damage::binary, vredit_visit(vredit_pages), 0},
+      {session::vredit_path(), "players.dat", Damage::cut_short,
+       with_page('P', {{"P", "players.dat does not hold its header 0."}, {" ", vredit_menu}}), 0},
+      {session::vredit_path(), "enemies.dat", Damage::cut_short,
+       with_page('E', {{"E", "enemies.dat does not hold enemy 1."}, {" ", vredit_menu}}), 0},
+      {session::vredit_path(), "weapons.dat", Damage::binary, vredit_visit(vredit_pages), 0},
+      {session::vredit_path(), "shields.dat", Damage::long_line, vredit_visit(vredit_pages), 0},
+      {session::oddsetup_path(),
+       "oddcfg.dat",
+       Damage::cut_short,
+       {{"", unreadable_side_config}, {" ", ""}},
+       1},
+      {session::oddsetup_path(),
+       "oddcfg.dat",
+       Damage::binary,
+       {start_oddsetup, {"C", "Edit  Save  Quit"}, {"Q", oddsetup_menu}, {"Q", ""}},
+       0},
+      {session::oddsetup_path(),
+       "games.dat",
+       Damage::binary,
+       {start_oddsetup, {"C", "Edit  Save  Quit"}, {"Q", oddsetup_menu}, {"Q", ""}},
+       0},
+      {session::oddsetup_path(),
+       "games.dat",
+       Damage::long_line,
+       {start_oddsetup, {"C", "Edit  Save  Quit"}, {"Q", oddsetup_menu}, {"Q", ""}},
+       0},
   };
   for (const Case& c : cases) {
-    if (c.program.empty()) {
-      continue;  // a program not written yet
-    }
     SCOPED_TRACE(c.program.substr(c.program.rfind('/') + 1) + " with " + c.file + " " +
                  damage_name(c.damage));
     GameDirectory game;
@@ -551,24 +609,14 @@ TEST_F(HostileInputTest, TheEditorsOnDamagedFilesStartAndEndWithoutWriting) {
     const auto before = game.snapshot();
     Session s;
     ASSERT_TRUE(s.start(game.path(), {c.program}));
-    // Each page key, then the keys that leave an entry, a pause and the page
-    // without saving: Enter, Escape, a blank, Q. (Never G: that is the reset.)
-    const std::string leave_keys[] = {"\r", "\x1b", " ", "Q", "N"};
-    for (char page : c.pages) {
-      s.settle(session::Milliseconds(100));
-      s.type(std::string(1, page));
-      for (int i = 0; i < 4; ++i) {
-        s.settle(session::Milliseconds(100));
-        s.type(leave_keys[i]);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE("keys \"" + step.keys + "\"");
+      s.type(step.keys);
+      if (!step.screen.empty()) {
+        ASSERT_TRUE(s.expect_screen(step.screen));
       }
     }
-    for (int i = 0; i < 60 && s.running(); ++i) {
-      s.type(leave_keys[i % 5]);
-      s.settle(session::Milliseconds(100));
-    }
-    const std::optional<int> code = s.wait_exit();
-    ASSERT_TRUE(code.has_value());
-    EXPECT_TRUE(*code == 0 || *code == 1) << *code;
+    EXPECT_EQ(s.wait_exit(), c.exit_code);
     for (const auto& [name, bytes] : game.snapshot()) {
       EXPECT_TRUE(before.count(name) == 1 && before.at(name) == bytes) << name << " changed";
     }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "console/console.h"
@@ -24,11 +25,21 @@ struct RecordPage {
   std::function<RecordStatus(int)> save;  // from the working copy
   std::function<void()> draw_items;
   std::function<void()> edit_item;
+  // The working copy's first value outside its range, if any.
+  std::function<std::optional<FieldFault>()> fault;
 };
 
 void draw(const RecordPage& page) {
   open_record_window();
   page.draw_items();
+  // A record another tool wrote, or a damaged file: the game will not use
+  // it, so the sysop sees why below its items until it is mended.
+  if (const std::optional<FieldFault> fault = page.fault()) {
+    print_colored(format_value("#^EA%s %lld is outside %lld to %lld; the game refuses this %s.",
+                               fault->label, static_cast<long long>(fault->value),
+                               static_cast<long long>(fault->lowest),
+                               static_cast<long long>(fault->highest), page.what));
+  }
   open_command_bar();
   goto_xy(2, 1);
   print_colored(
@@ -248,19 +259,19 @@ void enemy_editor() {
   browse({100, kEnemiesFile, "enemy", " Enter enemy number to move to. (1 - 100) ", 3,
           [](int n) { return read_enemy_as_stored(n, enemy); },
           [](int n) { return write_enemy(n, enemy); }, [] { draw_items(kEnemyPage, enemy); },
-          [] { edit_items(kEnemyPage, enemy); }});
+          [] { edit_items(kEnemyPage, enemy); }, [] { return enemy_fault(enemy); }});
 }
 
 void weapon_editor() {
   browse({14, kWeaponsFile, "weapon", " Enter weapon number to move to. (1 - 14) ", 2,
           [](int n) { return read_weapon_as_stored(n, weapon); },
           [](int n) { return write_weapon(n, weapon); }, [] { draw_items(kWeaponPage, weapon); },
-          [] { edit_items(kWeaponPage, weapon); }});
+          [] { edit_items(kWeaponPage, weapon); }, [] { return weapon_fault(weapon); }});
 }
 
 void shield_editor() {
   browse({14, kShieldsFile, "shield", " Enter shield number to move to. (1 - 14) ", 2,
           [](int n) { return read_shield_as_stored(n, shield); },
           [](int n) { return write_shield(n, shield); }, [] { draw_items(kShieldPage, shield); },
-          [] { edit_items(kShieldPage, shield); }});
+          [] { edit_items(kShieldPage, shield); }, [] { return shield_fault(shield); }});
 }

@@ -516,6 +516,44 @@ TEST_F(HostileInputTest, AWeaponOutsideTheEditorsRangesIsRefusedAtTheDealerAndPa
   EXPECT_EQ(game_.read_file("weapons.dat"), weapons);
 }
 
+// The same weapon in the editor: shown as it stands, with the reason the
+// game refuses it, and mended there.
+TEST_F(HostileInputTest, AWeaponOutsideTheEditorsRangesIsShownAndMendedInTheEditor) {
+  std::string weapons = game_.read_file("weapons.dat");
+  const WeaponBytes damaged_weapon = encode_weapon({"Ion Blaster", 5, 2, -5});
+  weapons.replace(3 * kWeaponRecordSize, kWeaponRecordSize,
+                  std::string(damaged_weapon.begin(), damaged_weapon.end()));
+  ASSERT_TRUE(game_.write_file("weapons.dat", weapons));
+  Session s;
+  ASSERT_TRUE(s.start(game_.path(), {session::vredit_path()}));
+  ASSERT_TRUE(s.expect_screen("(C,G,P,E,W,S,Q)=>"));
+  s.type("W");
+  ASSERT_TRUE(s.expect_screen("Weapon's Name    :"));
+  s.type("M");
+  ASSERT_TRUE(s.expect_screen("Enter weapon number to move to."));
+  s.type_line("3");
+  ASSERT_TRUE(s.expect_screen(" 2. Cost in Credits  : -5"));
+  ASSERT_TRUE(s.expect_screen(
+      "Cost in Credits -5 is outside 0 to 2000000000; the game refuses this weapon."));
+  s.type("E");
+  ASSERT_TRUE(s.expect_screen("Enter your choice to edit (1 - 4)."));
+  s.type_line("2");
+  ASSERT_TRUE(s.expect_screen("Enter the cost of the weapon in credits"));
+  s.type_line("700");
+  ASSERT_TRUE(s.expect_screen(" 2. Cost in Credits  : 700"));
+  s.type("S");
+  s.type("Q");
+  ASSERT_TRUE(s.expect_screen("(C,G,P,E,W,S,Q)=>"));
+  s.type("Q");
+  EXPECT_EQ(s.wait_exit(), 0);
+  const std::string mended = game_.read_file("weapons.dat");
+  const WeaponBytes expected = encode_weapon({"Ion Blaster", 5, 2, 700});
+  EXPECT_EQ(mended.substr(3 * kWeaponRecordSize, kWeaponRecordSize),
+            std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(mended.substr(0, 3 * kWeaponRecordSize), weapons.substr(0, 3 * kWeaponRecordSize));
+  EXPECT_EQ(mended.substr(4 * kWeaponRecordSize), weapons.substr(4 * kWeaponRecordSize));
+}
+
 // The sysop's editors on damaged files. Each case names the screen every
 // key must bring and the exit the program must end with: an editor that
 // cannot read its own configuration says so at start-up and ends with 1,

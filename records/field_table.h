@@ -51,7 +51,8 @@ struct RecordField {
   int64_t stored_lowest = 0;
   int64_t stored_highest = 0;
 
-  // The editor item of a text field.
+  // An editor item without a range: a text, a yes/no flag, or one of the
+  // player editor's items with steps of their own (the date, been on today).
   constexpr RecordField edited(int number, const char* name, int entry_digits) const {
     RecordField field = *this;
     field.item = number;

@@ -167,6 +167,19 @@ RecordStatus store_in_slot(const LockedFile& file, PlayerBytes& header, const Pl
   return file.write_at(0, header.data(), header.size());
 }
 
+// Reads record `number` and decodes it into `into`, which a failed read
+// leaves untouched.
+template <typename Bytes, typename Record>
+RecordStatus read_decoded(const char* name, int number, int record_count, Record& into,
+                          Record (*decode)(const Bytes&)) {
+  Bytes bytes;
+  const RecordStatus status = read_record(name, number, record_count, bytes);
+  if (status == RecordStatus::ok) {
+    into = decode(bytes);
+  }
+  return status;
+}
+
 // Reads a record of the fixed world and hands it on only when every field
 // lies in the editor's range for it.
 template <typename Record>
@@ -501,30 +514,15 @@ RecordStatus read_last_pilot_slot(int& last_slot) {
 }
 
 RecordStatus read_enemy_as_stored(int number, EnemyRecord& into) {
-  EnemyBytes bytes;
-  const RecordStatus status = read_record(kEnemiesFile, number, kEnemyRecordCount, bytes);
-  if (status == RecordStatus::ok) {
-    into = decode_enemy(bytes);
-  }
-  return status;
+  return read_decoded<EnemyBytes>(kEnemiesFile, number, kEnemyRecordCount, into, decode_enemy);
 }
 
 RecordStatus read_weapon_as_stored(int number, WeaponRecord& into) {
-  WeaponBytes bytes;
-  const RecordStatus status = read_record(kWeaponsFile, number, kGoodsRecordCount, bytes);
-  if (status == RecordStatus::ok) {
-    into = decode_weapon(bytes);
-  }
-  return status;
+  return read_decoded<WeaponBytes>(kWeaponsFile, number, kGoodsRecordCount, into, decode_weapon);
 }
 
 RecordStatus read_shield_as_stored(int number, ShieldRecord& into) {
-  ShieldBytes bytes;
-  const RecordStatus status = read_record(kShieldsFile, number, kGoodsRecordCount, bytes);
-  if (status == RecordStatus::ok) {
-    into = decode_shield(bytes);
-  }
-  return status;
+  return read_decoded<ShieldBytes>(kShieldsFile, number, kGoodsRecordCount, into, decode_shield);
 }
 
 RecordStatus read_enemy(int number, EnemyRecord& into, FieldFault* fault) {
@@ -540,12 +538,7 @@ RecordStatus read_shield(int number, ShieldRecord& into, FieldFault* fault) {
 }
 
 RecordStatus read_config(GameConfig& into) {
-  GameConfigBytes bytes;
-  const RecordStatus status = read_record(kConfigFile, 0, 1, bytes);
-  if (status == RecordStatus::ok) {
-    into = decode_config(bytes);
-  }
-  return status;
+  return read_decoded<GameConfigBytes>(kConfigFile, 0, 1, into, decode_config);
 }
 
 RecordStatus write_config(const GameConfig& config) {

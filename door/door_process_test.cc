@@ -393,12 +393,11 @@ TEST_F(DoorProcessTest, Door32CallerOnATelnetSocket) {
   // A 255 of the game's output travels doubled.
   line.type("h");
   ASSERT_TRUE(line.expect_raw("high\xFF\xFF\xFE\n\r"));
-  // Nothing of the call reaches the local terminal.
-  s.settle(std::chrono::milliseconds(100));
-  EXPECT_THAT(s.output(), Not(HasSubstr("high")));
-  // The caller hangs up at the prompt: the program ends by itself.
+  // The caller hangs up at the prompt: the program ends by itself, and
+  // nothing of the call reached the local terminal all along.
   line.hang_up();
   EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_THAT(s.output(), Not(HasSubstr("high")));
 }
 
 TEST_F(DoorProcessTest, Door32CallerHangsUpInTheMiddleOfALine) {

@@ -4,38 +4,18 @@
 
 #include "console/console.h"
 #include "editor/page_frame.h"
-#include "records/config_ranges.h"
+#include "records/field_table.h"
 #include "records/record_files.h"
+#include "records/record_tables.h"
 
 namespace {
 
 constexpr int kItemCount = 10;
 
-struct NumberItem {
-  int16_t GameConfig::*field;
-  int digits;
-  int64_t lowest;
-  int64_t highest;
-  int16_t replacement;
-};
-
-constexpr NumberItem number_item(int index, int digits, int16_t replacement) {
-  const ConfigNumberRange& range = kConfigNumberRanges[index];
-  return {range.field, digits, range.lowest, range.highest, replacement};
+// Items 1 to 10 of the configuration's table: labels, entry widths, ranges.
+const RecordField<GameConfig>& item_field(int item) {
+  return *find_item<GameConfig>(kConfigFields, item);
 }
-
-// Items 3 to 8, in the order of the ranges the game holds vrcfg.dat to.
-constexpr NumberItem kNumberItems[] = {
-    number_item(0, 2, 3),   number_item(1, 3, 25), number_item(2, 3, 15),
-    number_item(3, 5, 500), number_item(4, 3, 3),  number_item(5, 3, 10),
-};
-
-constexpr const char* kLabels[kItemCount] = {
-    "Sysop's Name",      "BBS Name",      "Player Fights",
-    "Space Fights",      "Deletion Days", "Start Money",
-    "Resurrection Days", "Interest Rate", "Turn expired players into NPCs",
-    "Tournament Mode",
-};
 
 constexpr const char* kPrompts[kItemCount] = {
     "# Enter the Sysop's Name.",
@@ -58,7 +38,7 @@ void draw_page(const GameConfig& config) {
     print_colored("^PA");
     print_colored(format_value("%2d. ", item));
     print_colored("^KA");
-    print_colored(format_value("%-31s: ", kLabels[item - 1]));
+    print_colored(format_value("%-31s: ", item_field(item).label));
     switch (item) {
       case 1:
         print_plain(format_value("%-20s", config.sysop_name.c_str()));
@@ -73,8 +53,8 @@ void draw_page(const GameConfig& config) {
         print_yes_no(config.tournament_mode);
         break;
       default: {
-        const NumberItem& number = kNumberItems[item - 3];
-        print_plain(format_value("%-*d", number.digits, config.*number.field));
+        const RecordField<GameConfig>& number = item_field(item);
+        print_plain(format_value("%-*d", number.digits, config.*number.i16));
         break;
       }
     }
@@ -96,9 +76,9 @@ void edit_item(GameConfig& config) {
     std::string& field = item == 1 ? config.sysop_name : config.bbs_title;
     field = read_text(20);
   } else if (item <= 8) {
-    const NumberItem& number = kNumberItems[item - 3];
-    open_window(38, static_cast<int>(item), 38 + number.digits, static_cast<int>(item), 1, 15);
-    store_config_number(config, static_cast<int>(item), read_number(number.digits));
+    const int digits = item_field(static_cast<int>(item)).digits;
+    open_window(38, static_cast<int>(item), 38 + digits, static_cast<int>(item), 1, 15);
+    store_config_number(config, static_cast<int>(item), read_number(digits));
   } else {
     int8_t& flag = item == 9 ? config.delete_expired : config.tournament_mode;
     flag = static_cast<int8_t>(wait_yes_no());
@@ -111,10 +91,7 @@ void store_config_number(GameConfig& config, int item, int64_t value) {
   if (item < 3 || item > 8) {
     return;
   }
-  const NumberItem& number = kNumberItems[item - 3];
-  config.*number.field = (value >= number.lowest && value <= number.highest)
-                             ? static_cast<int16_t>(value)
-                             : number.replacement;
+  store_entry(config, item_field(item), value);
 }
 
 void config_editor(GameConfig& config) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "records/record_tables.h"
 
 TEST(DefaultWorld, RecordCounts) {
   EXPECT_EQ(default_enemies().size(), 112u);
@@ -76,4 +80,24 @@ TEST(DefaultWorld, PlayersHeaderCountsOneFreeSlot) {
   EXPECT_EQ(players[0].bbs_name, "*****");
   EXPECT_EQ(players[0].accuracy, 1);  // pilot_count
   EXPECT_EQ(players[1], blank_pilot());
+}
+
+// The game refuses goods and enemies outside the editor's ranges; the world
+// the reset writes must never be refused.
+TEST(DefaultWorld, EveryRecordLiesWithinTheRangesTheGameHoldsItTo) {
+  const std::vector<EnemyRecord> enemies = default_enemies();
+  for (size_t number = 0; number < enemies.size(); ++number) {
+    const std::optional<FieldFault> fault = enemy_fault(enemies[number]);
+    EXPECT_FALSE(fault.has_value()) << "enemy " << number << ": " << fault->label;
+  }
+  const std::vector<WeaponRecord> weapons = default_weapons();
+  for (size_t number = 0; number < weapons.size(); ++number) {
+    const std::optional<FieldFault> fault = weapon_fault(weapons[number]);
+    EXPECT_FALSE(fault.has_value()) << "weapon " << number << ": " << fault->label;
+  }
+  const std::vector<ShieldRecord> shields = default_shields();
+  for (size_t number = 0; number < shields.size(); ++number) {
+    const std::optional<FieldFault> fault = shield_fault(shields[number]);
+    EXPECT_FALSE(fault.has_value()) << "shield " << number << ": " << fault->label;
+  }
 }

@@ -56,6 +56,7 @@ void show_record_problem(RecordStatus status, const char* file_name, const char*
     case RecordStatus::full:
       print_colored("^EH already holds as many records as the game supports.");
       break;
+    case RecordStatus::out_of_range:  // the editor reads records as they stand
     case RecordStatus::io_error:
     case RecordStatus::taken:  // only enlisting in the game asks about conflicts
     case RecordStatus::ok:

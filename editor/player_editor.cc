@@ -5,8 +5,9 @@
 
 #include "console/console.h"
 #include "editor/page_frame.h"
-#include "records/held_sums.h"
+#include "records/field_table.h"
 #include "records/record_files.h"
+#include "records/record_tables.h"
 #include "records/text_files.h"
 
 namespace {
@@ -18,89 +19,101 @@ struct Browser {
   PlayerRecord pilot;
 };
 
-int16_t held16(int64_t value) {
-  return static_cast<int16_t>(value);
+// One row of the page: items 1 to 21 on the left, labels in 17 columns
+// with their values from column 24, and on rows 1 to 10 items 22 to 31 on
+// the right, labels in 18 columns with their values from column 70. What
+// lies between the two stands as the page has always drawn it: blanks after
+// the left value (plain), blanks before the right label (coded), and the
+// right item's number in two columns, or three on row 7.
+struct PageRow {
+  int left;
+  int left_width;  // the left value left-aligned in this many columns; 0: as it is
+  const char* after_left;
+  const char* before_right;
+  int right_number_width;
+  int right;  // 0: none
+  int right_width;
+};
+
+constexpr const char* k12 = "            ";
+constexpr const char* k18 = "                  ";
+
+constexpr PageRow kPageRows[] = {
+    {1, 20, "  ", "", 2, 22, 0}, {2, 20, "  ", "", 2, 23, 2},
+    {3, 10, k12, "", 2, 24, 2},  {4, 2, "                    ", "", 2, 25, 2},
+    {5, 10, k12, "", 2, 26, 2},  {6, 10, k12, "", 2, 27, 0},
+    {7, 0, "", k12, 3, 28, 0},   {8, 4, "", k18, 2, 29, 2},
+    {9, 4, "", k18, 2, 30, 3},   {10, 4, "", k18, 2, 31, 2},
+    {11, 0, "", "", 0, 0, 0},    {12, 0, "", "", 0, 0, 0},
+    {13, 0, "", "", 0, 0, 0},    {14, 0, "", "", 0, 0, 0},
+    {15, 0, "", "", 0, 0, 0},    {16, 0, "", "", 0, 0, 0},
+    {17, 0, "", "", 0, 0, 0},    {18, 0, "", "", 0, 0, 0},
+    {19, 0, "", "", 0, 0, 0},    {20, 0, "", "", 0, 0, 0},
+    {21, 0, "", "", 0, 0, 0},
+};
+
+// An item's value; a number or text ends its line when `line_end` is set
+// (the worded values end theirs themselves).
+void show_value(const PlayerRecord& p, int item, int width, bool line_end) {
+  const RecordField<PlayerRecord>& field = *find_item<PlayerRecord>(kPlayerFields, item);
+  switch (item) {
+    case 7:
+      print_colored(p.status == kStatusReady     ? "^OAREADY    "
+                    : p.status == kStatusEjected ? "^OAEJECTED  "
+                                                 : "^OABEATEN   ");
+      return;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+      print_yes_no(static_cast<int>(field_value(p, field)));
+      return;
+    case 15: {
+      static constexpr const char* kShipTypes[] = {"^OADUAL-GUN#", "^OATRI-GUN#", "^OAQUAD-GUN#",
+                                                   "^OAPENTA-GUN#"};
+      print_colored(kShipTypes[p.ship_type & 3]);
+      return;
+    }
+    case 22:
+      print_colored(p.gender == 1 ? "^OAF#" : "^OAM#");
+      return;
+    case 27:
+      print_plain(format_value("%i/%i/%i\n", p.last_on.month, p.last_on.day, p.last_on.year));
+      return;
+    case 28:
+      print_yes_no(been_on_today(p));
+      return;
+    default:
+      break;
+  }
+  const char* end = line_end ? "\n" : "";
+  if (field.type == FieldType::text) {
+    print_plain(format_value("%-*s%s", width, (p.*field.text).c_str(), end));
+  } else if (field.type == FieldType::i32) {
+    print_plain(format_value("%-*ld%s", width, static_cast<long>(p.*field.i32), end));
+  } else {
+    print_plain(format_value("%-*i%s", width, static_cast<int>(field_value(p, field)), end));
+  }
+}
+
+const char* label(int item) {
+  return find_item<PlayerRecord>(kPlayerFields, item)->label;
 }
 
 void draw_page(const Browser& browser) {
   const PlayerRecord& p = browser.pilot;
   open_record_window();
-  print_colored("^PA 1. ^KABBS Name         : ");
-  print_plain(format_value("%-20s  ", p.bbs_name.c_str()));
-  print_colored("^PA22. ^KAGender            : ^OA");
-  print_colored(p.gender == 1 ? "F#" : "M#");
-
-  print_colored("^PA 2. ^KAGame Alias       : ");
-  print_plain(format_value("%-20s  ", p.alias.c_str()));
-  print_colored("^PA23. ^KAWeapon            : ");
-  print_plain(format_value("%-2i\n", p.weapon));
-
-  print_colored("^PA 3. ^KAExperience Points: ");
-  print_plain(format_value("%-10ld            ", static_cast<long>(p.experience)));
-  print_colored("^PA24. ^KAShield            : ");
-  print_plain(format_value("%-2i\n", p.shield));
-
-  print_colored("^PA 4. ^KALevel            : ");
-  print_plain(format_value("%-2i                    ", p.level));
-  print_colored("^PA25. ^KATorpedo Maximum   : ");
-  print_plain(format_value("%-2i\n", p.torpedo_max));
-
-  print_colored("^PA 5. ^KACredits on Hand  : ");
-  print_plain(format_value("%-10ld            ", static_cast<long>(p.credits_on_hand)));
-  print_colored("^PA26. ^KATorpedos Left     : ");
-  print_plain(format_value("%-2i\n", p.torpedos_left));
-
-  print_colored("^PA 6. ^KACredits in Bank  : ");
-  print_plain(format_value("%-10ld            ", static_cast<long>(p.credits_in_bank)));
-  print_colored("^PA27. ^KALast Time On      : ");
-  print_plain(format_value("%i/%i/%i\n", p.last_on.month, p.last_on.day, p.last_on.year));
-
-  print_colored("^PA 7. ^KAStatus           : ");
-  print_colored(p.status == kStatusReady     ? "^OAREADY    "
-                : p.status == kStatusEjected ? "^OAEJECTED  "
-                                             : "^OABEATEN   ");
-  print_colored("            ^PA 28. ^KABeen On Today     : ");
-  print_yes_no(been_on_today(p));
-
-  print_colored("^PA 8. ^KAPlayer Wins      : ");
-  print_plain(format_value("%-4i", p.wins));
-  print_colored("                  ^PA29. ^KAPlayer Fights Left: ");
-  print_plain(format_value("%-2i\n", p.player_fights_left));
-
-  print_colored("^PA 9. ^KAPlayer Losses    : ");
-  print_plain(format_value("%-4i", p.losses));
-  print_colored("                  ^PA30. ^KASpace Fights Left : ");
-  print_plain(format_value("%-3i\n", p.space_fights_left));
-
-  print_colored("^PA10. ^KAEjections        : ");
-  print_plain(format_value("%-4i", p.ejections));
-  print_colored("                  ^PA31. ^KAFuel Crystals     : ");
-  print_plain(format_value("%-2i\n", p.fuel_crystals));
-
-  print_colored("^PA11. ^KADual-Gun Complete: ");
-  print_yes_no(p.dual_gun_complete);
-  print_colored("^PA12. ^KATri-Gun Complete : ");
-  print_yes_no(p.tri_gun_complete);
-  print_colored("^PA13. ^KAQuad-Gun Complete: ");
-  print_yes_no(p.quad_gun_complete);
-  print_colored("^PA14. ^KASeen Dweebli     : ");
-  print_yes_no(p.seen_dweebli);
-  print_colored("^PA15. ^KAShip Type        : ");
-  static constexpr const char* kShipTypes[] = {"^OADUAL-GUN#", "^OATRI-GUN#", "^OAQUAD-GUN#",
-                                               "^OAPENTA-GUN#"};
-  print_colored(kShipTypes[p.ship_type & 3]);
-  print_colored("^PA16. ^KAShields Left     : ");
-  print_plain(format_value("%i\n", p.shields_left));
-  print_colored("^PA17. ^KAShields Max      : ");
-  print_plain(format_value("%i\n", p.shields_max));
-  print_colored("^PA18. ^KAWeapon Strength  : ");
-  print_plain(format_value("%i\n", p.weapon_strength));
-  print_colored("^PA19. ^KAAccuracy         : ");
-  print_plain(format_value("%i\n", p.accuracy));
-  print_colored("^PA20. ^KAEvasiveness      : ");
-  print_plain(format_value("%i\n", p.evasiveness));
-  print_colored("^PA21. ^KAShield Integrity : ");
-  print_plain(format_value("%i\n", p.shield_integrity));
+  for (const PageRow& row : kPageRows) {
+    print_colored(format_value("^PA%2d. ^KA%-17s: ", row.left, label(row.left)));
+    show_value(p, row.left, row.left_width, row.right == 0);
+    print_plain(row.after_left);
+    if (row.right != 0) {
+      print_colored(row.before_right);
+      print_colored(
+          format_value("^PA%*d. ^KA%-18s: ", row.right_number_width, row.right, label(row.right)));
+      show_value(p, row.right, row.right_width, true);
+    }
+  }
 
   open_command_bar();
   goto_xy(2, 1);
@@ -126,27 +139,11 @@ bool load_slot(Browser& browser, int slot) {
   return true;
 }
 
-// Numeric items: the window (first and last column, row) on the page, or
-// row 0 when the entry is read at the cursor in the bottom bar.
-struct NumberEntry {
-  int item;
-  int digits;
-  int left;
-  int right;
-  int row;
-  bool wide;
-};
-
-constexpr NumberEntry kNumberEntries[] = {
-    {3, 8, 24, 32, 3, true},    {4, 2, 24, 26, 4, false},   {5, 10, 24, 34, 5, true},
-    {6, 10, 24, 34, 6, true},   {7, 1, 0, 0, 0, false},     {8, 4, 24, 28, 8, false},
-    {9, 4, 24, 28, 9, false},   {10, 4, 24, 28, 10, false}, {15, 1, 0, 0, 0, false},
-    {16, 4, 24, 28, 16, false}, {17, 4, 24, 28, 17, false}, {18, 4, 24, 28, 18, false},
-    {19, 4, 24, 28, 19, false}, {20, 4, 24, 28, 20, false}, {21, 4, 24, 28, 21, false},
-    {22, 1, 0, 0, 0, false},    {23, 2, 0, 0, 0, false},    {24, 2, 0, 0, 0, false},
-    {25, 2, 70, 72, 4, false},  {26, 2, 70, 72, 5, false},  {29, 2, 70, 72, 8, false},
-    {30, 3, 70, 73, 9, false},  {31, 2, 70, 72, 10, false},
-};
+// The number items that are entered in the bottom bar; the others are
+// entered in a window over their value, on their row of the page.
+bool entered_at_cursor(int item) {
+  return item == 7 || item == 15 || (item >= 22 && item <= 24);
+}
 
 constexpr const char* kPrompts[32] = {
     nullptr,
@@ -222,17 +219,17 @@ void edit_item(PlayerRecord& pilot) {
     store_been_on_today(pilot, wait_yes_no() == 1);
     return;
   }
-  for (const NumberEntry& entry : kNumberEntries) {
-    if (entry.item != item) {
-      continue;
-    }
-    if (entry.row != 0) {
-      open_window(entry.left, entry.row, entry.right, entry.row, 1, 15);
-    }
-    const int64_t value = entry.wide ? read_long(entry.digits) : read_number(entry.digits);
-    store_player_number(pilot, entry.item, value);
-    return;
+  const RecordField<PlayerRecord>& field = *find_item<PlayerRecord>(kPlayerFields, item);
+  if (!entered_at_cursor(static_cast<int>(item))) {
+    // Items 1 to 21 have their values from column 24, 22 to 31 from 70.
+    const bool left = item <= 21;
+    const int column = left ? 24 : 70;
+    const int row = static_cast<int>(left ? item : item - 21);
+    open_window(column, row, column + field.digits, row, 1, 15);
   }
+  const int64_t value =
+      field.type == FieldType::i32 ? read_long(field.digits) : read_number(field.digits);
+  store_player_number(pilot, static_cast<int>(item), value);
 }
 
 // The line read by M: a slot number of at most three digits, typed and
@@ -326,87 +323,14 @@ void delete_pilot(Browser& browser) {
 }  // namespace
 
 void store_player_number(PlayerRecord& p, int item, int64_t value) {
-  auto at_most = [value](int64_t highest, int64_t otherwise) {
-    return value <= highest ? value : otherwise;
-  };
-  switch (item) {
-    case 3:
-      p.experience = static_cast<int32_t>(at_most(99999999, 0));
-      break;
-    case 4:
-      p.level = static_cast<uint8_t>(value >= 1 && value <= 10 ? value : 1);
-      break;
-    case 5:
-      p.credits_on_hand = static_cast<int32_t>(at_most(kMaxCredits, 0));
-      break;
-    case 6:
-      p.credits_in_bank = static_cast<int32_t>(at_most(kMaxCredits, 0));
-      break;
-    case 7:
-      p.status = static_cast<uint8_t>(at_most(2, 0));
-      break;
-    case 8:
-      p.wins = held16(at_most(9999, 0));
-      break;
-    case 9:
-      p.losses = held16(at_most(9999, 0));
-      break;
-    case 10:
-      p.ejections = held16(at_most(9999, 0));
-      break;
-    case 15:
-      p.ship_type = static_cast<uint8_t>(at_most(3, 0));
-      break;
-    case 16:
-      p.shields_left = held16(value >= 1 ? at_most(9999, 1) : 1);
-      break;
-    case 17:
-      p.shields_max = held16(value >= 1 ? at_most(9999, 1) : 1);
-      break;
-    case 18:
-      p.weapon_strength = held16(at_most(5000, 0));
-      break;
-    case 19:
-      p.accuracy = held16(at_most(5000, 0));
-      break;
-    case 20:
-      p.evasiveness = held16(at_most(5000, 0));
-      break;
-    case 21:
-      p.shield_integrity = held16(at_most(5000, 0));
-      break;
-    case 22:
-      p.gender = static_cast<uint8_t>(at_most(1, 0));
-      break;
-    case 23:
-      p.weapon = static_cast<int8_t>(value >= 1 && value <= 14 ? value : 1);
-      break;
-    case 24:
-      p.shield = static_cast<int8_t>(value >= 1 && value <= 14 ? value : 1);
-      break;
-    case 25:
-      p.torpedo_max = held16(at_most(99, 0));
-      if (p.torpedos_left > p.torpedo_max) {
-        p.torpedos_left = p.torpedo_max;
-      }
-      break;
-    case 26:
-      p.torpedos_left = held16(at_most(99, 0));
-      if (p.torpedos_left > p.torpedo_max) {
-        p.torpedos_left = p.torpedo_max;
-      }
-      break;
-    case 29:
-      p.player_fights_left = held16(at_most(99, 0));
-      break;
-    case 30:
-      p.space_fights_left = held16(at_most(999, 0));
-      break;
-    case 31:
-      p.fuel_crystals = static_cast<int8_t>(at_most(99, 0));
-      break;
-    default:
-      break;
+  const RecordField<PlayerRecord>* field = find_item<PlayerRecord>(kPlayerFields, item);
+  if (field == nullptr) {
+    return;
+  }
+  store_entry(p, *field, value);
+  // Whichever of the two changes, the torpedoes left stay within the maximum.
+  if ((item == 25 || item == 26) && p.torpedos_left > p.torpedo_max) {
+    p.torpedos_left = p.torpedo_max;
   }
 }
 

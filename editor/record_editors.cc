@@ -2,11 +2,14 @@
 
 #include <cctype>
 #include <functional>
+#include <optional>
+#include <span>
 
 #include "console/console.h"
 #include "editor/page_frame.h"
-#include "records/held_sums.h"
+#include "records/field_table.h"
 #include "records/record_files.h"
+#include "records/record_tables.h"
 
 namespace {
 
@@ -22,11 +25,21 @@ struct RecordPage {
   std::function<RecordStatus(int)> save;  // from the working copy
   std::function<void()> draw_items;
   std::function<void()> edit_item;
+  // The working copy's first value outside its range, if any.
+  std::function<std::optional<FieldFault>()> fault;
 };
 
 void draw(const RecordPage& page) {
   open_record_window();
   page.draw_items();
+  // A record another tool wrote, or a damaged file: the game will not use
+  // it, so the sysop sees why below its items until it is mended.
+  if (const std::optional<FieldFault> fault = page.fault()) {
+    print_colored(format_value("#^EA%s %lld is outside %lld to %lld; the game refuses this %s.",
+                               fault->label, static_cast<long long>(fault->value),
+                               static_cast<long long>(fault->lowest),
+                               static_cast<long long>(fault->highest), page.what));
+  }
   open_command_bar();
   goto_xy(2, 1);
   print_colored(
@@ -110,259 +123,155 @@ void open_entry(int left, int right, int row) {
   open_window(left, row, right, row, 1, 15);
 }
 
+// How a page shows and enters one item; the label, the entry width and the
+// range come from the record's table.
+template <typename Record>
+struct ItemView {
+  const char* prompt;
+  int shown_width;  // the value left-aligned in this many columns; 0: as it is
+  bool at_cursor;   // entered in the bottom bar instead of a window on its row
+  void (*show)(const Record&) = nullptr;  // a value shown as words
+};
+
+template <typename Record>
+struct ItemPage {
+  FieldTable<Record> fields;
+  std::span<const ItemView<Record>> items;  // item k is items[k - 1]
+  int label_width;
+  const char* choice_prompt;
+  int choice_digits;
+};
+
+template <typename Record>
+void draw_items(const ItemPage<Record>& page, const Record& record) {
+  for (int item = 1; item <= static_cast<int>(page.items.size()); ++item) {
+    const ItemView<Record>& view = page.items[item - 1];
+    const RecordField<Record>& field = *find_item(page.fields, item);
+    print_colored(format_value("^PA%2d. ^KA%-*s: ", item, page.label_width, field.label));
+    if (view.show != nullptr) {
+      view.show(record);
+    } else if (field.type == FieldType::text) {
+      print_plain(format_value("%-*s\n", view.shown_width, (record.*field.text).c_str()));
+    } else if (field.type == FieldType::i32) {
+      print_plain(format_value("%-*ld\n", view.shown_width, static_cast<long>(record.*field.i32)));
+    } else {
+      print_plain(
+          format_value("%-*i\n", view.shown_width, static_cast<int>(field_value(record, field))));
+    }
+  }
+}
+
+template <typename Record>
+void edit_items(const ItemPage<Record>& page, Record& record) {
+  const int item =
+      choose_item(page.choice_prompt, page.choice_digits, static_cast<int>(page.items.size()));
+  if (item == 0) {
+    return;
+  }
+  const ItemView<Record>& view = page.items[item - 1];
+  const RecordField<Record>& field = *find_item(page.fields, item);
+  print_colored(view.prompt);
+  if (!view.at_cursor) {
+    const int left = page.label_width + 7;  // "^PA 1. " and ": " around the label
+    open_entry(left, left + field.digits, item);
+  }
+  if (field.type == FieldType::text) {
+    record.*field.text = read_text(field.digits);
+  } else {
+    store_entry(record, field,
+                field.type == FieldType::i32 ? read_long(field.digits) : read_number(field.digits));
+  }
+}
+
+void show_enemy_gender(const EnemyRecord& enemy) {
+  print_colored(enemy.gender == 0 ? "^OAMale#" : enemy.gender == 1 ? "^OAFemale#" : "^OAUnknown#");
+}
+
+constexpr ItemView<EnemyRecord> kEnemyItems[] = {
+    {"# Enter enemy's name.", 20, false},
+    {"# Enter enemy's ship name.", 20, false},
+    {"# Enter enemy's species.", 10, false},
+    {"# Enter the experience points that a player will receive for killing enemy# (0 - "
+     "30,000).",
+     5, false},
+    {"# Enter the credits that a player will receive for killing enemy# (0 - "
+     "2,000,000,000).",
+     10, false},
+    {"# Enter enemy's maximum shield points (1 - 30000).", 0, false},
+    {"# Enter enemy's weapon strength (0 - 999).", 0, false},
+    {"# Enter enemy's accuracy (0 - 999).", 0, false},
+    {"# Enter enemy's evasiveness (0 - 999).", 0, false},
+    {"# Enter enemy's shield integrity (0 - 999).", 0, false},
+    {"# Enter the number of weapons that the enemy has (1 - 25).", 0, false},
+    {"# Enter the enemies gender.# 0 = Male   1 = Female   2 = Unknown ", 0, true,
+     show_enemy_gender},
+};
+
+constexpr ItemView<WeaponRecord> kWeaponItems[] = {
+    {"# Enter weapon's name.", 20, false},
+    {"# Enter the cost of the weapon in credits (0 - 2,000,000,000).", 10, false},
+    {"# Enter weapon's strength (0 - 2000).", 0, false},
+    {"# Enter weapon's accuracy (0 - 9999).", 0, false},
+};
+
+// The shield page lists the shield points before the integrity, the other
+// way round from the bytes; its labels are one column wider.
+constexpr ItemView<ShieldRecord> kShieldItems[] = {
+    {"# Enter shield's name.", 20, false},
+    {"# Enter the cost of the shield in credits (0 - 2,000,000,000).", 10, false},
+    {"# Enter amount of shield points (0 - 9999).", 0, false},
+    {"# Enter shield's integrity (0 - 9999).", 0, false},
+};
+
+const ItemPage<EnemyRecord> kEnemyPage{kEnemyFields, kEnemyItems, 17,
+                                       "^BH Enter your choice to edit (1 - 12). ", 2};
+const ItemPage<WeaponRecord> kWeaponPage{kWeaponFields, kWeaponItems, 17,
+                                         "^BH Enter your choice to edit (1 - 4). ", 1};
+const ItemPage<ShieldRecord> kShieldPage{kShieldFields, kShieldItems, 18,
+                                         "^BH Enter your choice to edit (1 - 4). ", 1};
+
 EnemyRecord enemy;
 WeaponRecord weapon;
 ShieldRecord shield;
 
-void draw_enemy() {
-  print_colored("^PA 1. ^KAName             : ");
-  print_plain(format_value("%-20s\n", enemy.name.c_str()));
-  print_colored("^PA 2. ^KAShip Name        : ");
-  print_plain(format_value("%-20s\n", enemy.ship_name.c_str()));
-  print_colored("^PA 3. ^KASpecies          : ");
-  print_plain(format_value("%-10s\n", enemy.species.c_str()));
-  print_colored("^PA 4. ^KAExperience Points: ");
-  print_plain(format_value("%-5i\n", enemy.experience));
-  print_colored("^PA 5. ^KACredits          : ");
-  print_plain(format_value("%-10ld\n", static_cast<long>(enemy.credits)));
-  print_colored("^PA 6. ^KAShields          : ");
-  print_plain(format_value("%i\n", enemy.shields));
-  print_colored("^PA 7. ^KAWeapon Strength  : ");
-  print_plain(format_value("%i\n", enemy.weapon_strength));
-  print_colored("^PA 8. ^KAAccuracy         : ");
-  print_plain(format_value("%i\n", enemy.accuracy));
-  print_colored("^PA 9. ^KAEvasiveness      : ");
-  print_plain(format_value("%i\n", enemy.evasiveness));
-  print_colored("^PA10. ^KAShield Integrity : ");
-  print_plain(format_value("%i\n", enemy.shield_integrity));
-  print_colored("^PA11. ^KANumber of Weapons: ");
-  print_plain(format_value("%i\n", enemy.weapon_count));
-  print_colored("^PA12. ^KAGender           : ");
-  print_colored(enemy.gender == 0 ? "^OAMale#" : enemy.gender == 1 ? "^OAFemale#" : "^OAUnknown#");
-}
-
-void edit_enemy() {
-  const int item = choose_item("^BH Enter your choice to edit (1 - 12). ", 2, 12);
-  static constexpr const char* kPrompts[13] = {
-      nullptr,
-      "# Enter enemy's name.",
-      "# Enter enemy's ship name.",
-      "# Enter enemy's species.",
-      "# Enter the experience points that a player will receive for killing enemy# (0 - "
-      "30,000).",
-      "# Enter the credits that a player will receive for killing enemy# (0 - "
-      "2,000,000,000).",
-      "# Enter enemy's maximum shield points (1 - 30000).",
-      "# Enter enemy's weapon strength (0 - 999).",
-      "# Enter enemy's accuracy (0 - 999).",
-      "# Enter enemy's evasiveness (0 - 999).",
-      "# Enter enemy's shield integrity (0 - 999).",
-      "# Enter the number of weapons that the enemy has (1 - 25).",
-      "# Enter the enemies gender.# 0 = Male   1 = Female   2 = Unknown ",
-  };
-  if (item == 0) {
-    return;
-  }
-  print_colored(kPrompts[item]);
-  switch (item) {
-    case 1:
-      open_entry(24, 44, 1);
-      enemy.name = read_text(20);
-      return;
-    case 2:
-      open_entry(24, 44, 2);
-      enemy.ship_name = read_text(20);
-      return;
-    case 3:
-      open_entry(24, 34, 3);
-      enemy.species = read_text(10);
-      return;
-    case 4:
-      open_entry(24, 29, 4);
-      store_enemy_number(enemy, 4, read_long(5));
-      return;
-    case 5:
-      open_entry(24, 34, 5);
-      store_enemy_number(enemy, 5, read_long(10));
-      return;
-    case 6:
-      open_entry(24, 29, 6);
-      store_enemy_number(enemy, 6, read_number(5));
-      return;
-    case 11:
-      open_entry(24, 26, 11);
-      store_enemy_number(enemy, 11, read_number(2));
-      return;
-    case 12:
-      store_enemy_number(enemy, 12, read_number(1));
-      return;
-    default:  // 7 to 10
-      open_entry(24, 27, item);
-      store_enemy_number(enemy, item, read_number(3));
-      return;
-  }
-}
-
-void draw_weapon() {
-  print_colored("^PA 1. ^KAWeapon's Name    : ");
-  print_plain(format_value("%-20s\n", weapon.name.c_str()));
-  print_colored("^PA 2. ^KACost in Credits  : ");
-  print_plain(format_value("%-10ld\n", static_cast<long>(weapon.cost)));
-  print_colored("^PA 3. ^KAWeapon's Strength: ");
-  print_plain(format_value("%i\n", weapon.strength));
-  print_colored("^PA 4. ^KAWeapon's Accuracy: ");
-  print_plain(format_value("%i\n", weapon.accuracy));
-}
-
-void edit_weapon() {
-  const int item = choose_item("^BH Enter your choice to edit (1 - 4). ", 1, 4);
-  switch (item) {
-    case 1:
-      print_colored("# Enter weapon's name.");
-      open_entry(24, 44, 1);
-      weapon.name = read_text(20);
-      return;
-    case 2:
-      print_colored("# Enter the cost of the weapon in credits (0 - 2,000,000,000).");
-      open_entry(24, 34, 2);
-      store_weapon_number(weapon, 2, read_long(10));
-      return;
-    case 3:
-      print_colored("# Enter weapon's strength (0 - 2000).");
-      open_entry(24, 28, 3);
-      store_weapon_number(weapon, 3, read_number(4));
-      return;
-    case 4:
-      print_colored("# Enter weapon's accuracy (0 - 9999).");
-      open_entry(24, 28, 4);
-      store_weapon_number(weapon, 4, read_number(4));
-      return;
-    default:
-      return;
-  }
-}
-
-void draw_shield() {
-  print_colored("^PA 1. ^KAShield's Name     : ");
-  print_plain(format_value("%-20s\n", shield.name.c_str()));
-  print_colored("^PA 2. ^KACost in Credits   : ");
-  print_plain(format_value("%-10ld\n", static_cast<long>(shield.cost)));
-  print_colored("^PA 3. ^KAShields           : ");
-  print_plain(format_value("%i\n", shield.shields));
-  print_colored("^PA 4. ^KAShield's Integrity: ");
-  print_plain(format_value("%i\n", shield.integrity));
-}
-
-void edit_shield() {
-  const int item = choose_item("^BH Enter your choice to edit (1 - 4). ", 1, 4);
-  switch (item) {
-    case 1:
-      print_colored("# Enter shield's name.");
-      open_entry(25, 45, 1);
-      shield.name = read_text(20);
-      return;
-    case 2:
-      print_colored("# Enter the cost of the shield in credits (0 - 2,000,000,000).");
-      open_entry(25, 35, 2);
-      store_shield_number(shield, 2, read_long(10));
-      return;
-    case 3:
-      print_colored("# Enter amount of shield points (0 - 9999).");
-      open_entry(25, 29, 3);
-      store_shield_number(shield, 3, read_number(4));
-      return;
-    case 4:
-      print_colored("# Enter shield's integrity (0 - 9999).");
-      open_entry(25, 29, 4);
-      store_shield_number(shield, 4, read_number(4));
-      return;
-    default:
-      return;
+template <typename Record>
+void store_number(FieldTable<Record> table, Record& record, int item, int64_t value) {
+  if (const RecordField<Record>* field = find_item(table, item)) {
+    store_entry(record, *field, value);
   }
 }
 
 }  // namespace
 
 void store_enemy_number(EnemyRecord& e, int item, int64_t value) {
-  switch (item) {
-    case 4:
-      e.experience = static_cast<int16_t>(value <= 30000 ? value : 0);
-      break;
-    case 5:
-      e.credits = static_cast<int32_t>(value <= kMaxCredits ? value : 0);
-      break;
-    case 6:
-      e.shields = static_cast<int16_t>(value >= 1 && value <= 30000 ? value : 1);
-      break;
-    case 7:
-      e.weapon_strength = static_cast<int16_t>(value <= 999 ? value : 0);
-      break;
-    case 8:
-      e.accuracy = static_cast<int16_t>(value <= 999 ? value : 0);
-      break;
-    case 9:
-      e.evasiveness = static_cast<int16_t>(value <= 999 ? value : 0);
-      break;
-    case 10:
-      e.shield_integrity = static_cast<int16_t>(value <= 999 ? value : 0);
-      break;
-    case 11:
-      e.weapon_count = static_cast<int16_t>(value >= 1 && value <= 25 ? value : 1);
-      break;
-    case 12:
-      e.gender = static_cast<int8_t>(value <= 2 ? value : 0);
-      break;
-    default:
-      break;
-  }
+  store_number<EnemyRecord>(kEnemyFields, e, item, value);
 }
 
 void store_weapon_number(WeaponRecord& w, int item, int64_t value) {
-  switch (item) {
-    case 2:
-      w.cost = static_cast<int32_t>(value <= kMaxCredits ? value : 0);
-      break;
-    case 3:
-      w.strength = static_cast<int16_t>(value <= 2000 ? value : 0);
-      break;
-    case 4:
-      w.accuracy = static_cast<int16_t>(value <= 9999 ? value : 0);
-      break;
-    default:
-      break;
-  }
+  store_number<WeaponRecord>(kWeaponFields, w, item, value);
 }
 
 void store_shield_number(ShieldRecord& s, int item, int64_t value) {
-  switch (item) {
-    case 2:
-      s.cost = static_cast<int32_t>(value <= kMaxCredits ? value : 0);
-      break;
-    case 3:
-      s.shields = static_cast<int16_t>(value <= 9999 ? value : 0);
-      break;
-    case 4:
-      s.integrity = static_cast<int16_t>(value <= 9999 ? value : 0);
-      break;
-    default:
-      break;
-  }
+  store_number<ShieldRecord>(kShieldFields, s, item, value);
 }
 
 void enemy_editor() {
   browse({100, kEnemiesFile, "enemy", " Enter enemy number to move to. (1 - 100) ", 3,
-          [](int n) { return read_enemy(n, enemy); }, [](int n) { return write_enemy(n, enemy); },
-          draw_enemy, edit_enemy});
+          [](int n) { return read_enemy_as_stored(n, enemy); },
+          [](int n) { return write_enemy(n, enemy); }, [] { draw_items(kEnemyPage, enemy); },
+          [] { edit_items(kEnemyPage, enemy); }, [] { return enemy_fault(enemy); }});
 }
 
 void weapon_editor() {
   browse({14, kWeaponsFile, "weapon", " Enter weapon number to move to. (1 - 14) ", 2,
-          [](int n) { return read_weapon(n, weapon); },
-          [](int n) { return write_weapon(n, weapon); }, draw_weapon, edit_weapon});
+          [](int n) { return read_weapon_as_stored(n, weapon); },
+          [](int n) { return write_weapon(n, weapon); }, [] { draw_items(kWeaponPage, weapon); },
+          [] { edit_items(kWeaponPage, weapon); }, [] { return weapon_fault(weapon); }});
 }
 
 void shield_editor() {
   browse({14, kShieldsFile, "shield", " Enter shield number to move to. (1 - 14) ", 2,
-          [](int n) { return read_shield(n, shield); },
-          [](int n) { return write_shield(n, shield); }, draw_shield, edit_shield});
+          [](int n) { return read_shield_as_stored(n, shield); },
+          [](int n) { return write_shield(n, shield); }, [] { draw_items(kShieldPage, shield); },
+          [] { edit_items(kShieldPage, shield); }, [] { return shield_fault(shield); }});
 }

@@ -50,6 +50,11 @@ void report_file_trouble(RecordStatus status, const std::string& file_name) {
           "SYSOP.\n",
           file_name.c_str());
       return;
+    case RecordStatus::out_of_range:
+      print_coded_format(
+          "\n^EThe file ^P%s ^Eholds a value outside its range. Please tell your SYSOP.\n",
+          file_name.c_str());
+      return;
     case RecordStatus::full:
       print_coded("\n^EThe pilot roster is full.\n");
       return;
@@ -69,4 +74,17 @@ bool report_config_fault(const GameConfig& config) {
       "The game can not be played until the SYSOP mends it with vredit.\n",
       fault->name, kConfigFile, fault->value, fault->lowest, fault->highest);
   return true;
+}
+
+void report_record_trouble(RecordStatus status, const char* file_name, const char* what, int number,
+                           const FieldFault& fault) {
+  if (status != RecordStatus::out_of_range) {
+    report_file_trouble(status, file_name);
+    return;
+  }
+  print_coded_format(
+      "\n^EThe ^P%s ^Eof %s %i in ^P%s ^Eis ^P%lld^E, outside its range of ^P%lld ^Eto ^P%lld^E.\n"
+      "Please tell your SYSOP.\n",
+      fault.label, what, number, file_name, static_cast<long long>(fault.value),
+      static_cast<long long>(fault.lowest), static_cast<long long>(fault.highest));
 }

@@ -149,9 +149,10 @@ void collect_victory() {
 
 bool load_enemy(int record) {
   EnemyRecord enemy;
-  const RecordStatus status = read_enemy(record, enemy);
+  FieldFault fault{};
+  const RecordStatus status = read_enemy(record, enemy, &fault);
   if (status != RecordStatus::ok) {
-    report_file_trouble(status, kEnemiesFile);
+    report_record_trouble(status, kEnemiesFile, "enemy", record, fault);
     return false;
   }
   visit.enemy = enemy;

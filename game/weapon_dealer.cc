@@ -28,7 +28,10 @@ struct WeaponCounter {
   static constexpr const char* kFile = kWeaponsFile;
   static Goods& buffer() { return visit.weapon; }
   static int8_t owned(const PlayerRecord& pilot) { return pilot.weapon; }
-  static RecordStatus read(int number, Goods& into) { return read_weapon(number, into); }
+  static constexpr const char* kWhat = "weapon";
+  static RecordStatus read(int number, Goods& into, FieldFault& fault) {
+    return read_weapon(number, into, &fault);
+  }
   static TradeOutcome buy(PlayerRecord& pilot, int number, const Goods& goods) {
     return buy_weapon(pilot, number, goods);
   }
@@ -50,7 +53,10 @@ struct ShieldCounter {
   static constexpr const char* kFile = kShieldsFile;
   static Goods& buffer() { return visit.shield; }
   static int8_t owned(const PlayerRecord& pilot) { return pilot.shield; }
-  static RecordStatus read(int number, Goods& into) { return read_shield(number, into); }
+  static constexpr const char* kWhat = "shield";
+  static RecordStatus read(int number, Goods& into, FieldFault& fault) {
+    return read_shield(number, into, &fault);
+  }
   static TradeOutcome buy(PlayerRecord& pilot, int number, const Goods& goods) {
     return buy_shield(pilot, number, goods);
   }
@@ -77,9 +83,10 @@ void list_stock() {
   door_set_color(kStockColour, 0);
   typename Counter::Goods goods;
   for (int number = kFirstGoodsForSale; number <= kLastGoodsForSale; ++number) {
-    const RecordStatus status = Counter::read(number, goods);
+    FieldFault fault{};
+    const RecordStatus status = Counter::read(number, goods, fault);
     if (status != RecordStatus::ok) {
-      report_file_trouble(status, Counter::kFile);
+      report_record_trouble(status, Counter::kFile, Counter::kWhat, number, fault);
       return;
     }
     door_printf("   %2i. %-23s %10ld credits\n", number, goods.name.c_str(),
@@ -100,9 +107,10 @@ void buy() {
     return;  // no such item: back to the counter without a word
   }
   typename Counter::Goods& goods = Counter::buffer();
-  const RecordStatus status = Counter::read(number, goods);
+  FieldFault fault{};
+  const RecordStatus status = Counter::read(number, goods, fault);
   if (status != RecordStatus::ok) {
-    report_file_trouble(status, Counter::kFile);
+    report_record_trouble(status, Counter::kFile, Counter::kWhat, number, fault);
     return;
   }
   if (goods.cost > visit.current_pilot.credits_on_hand) {
@@ -129,9 +137,10 @@ void sell() {
     return;
   }
   typename Counter::Goods& goods = Counter::buffer();
-  const RecordStatus status = Counter::read(owned, goods);
+  FieldFault fault{};
+  const RecordStatus status = Counter::read(owned, goods, fault);
   if (status != RecordStatus::ok) {
-    report_file_trouble(status, Counter::kFile);
+    report_record_trouble(status, Counter::kFile, Counter::kWhat, owned, fault);
     return;
   }
   print_coded_format(Counter::kSellOffer, goods.name.c_str(),

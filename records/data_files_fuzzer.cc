@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "records/record_files.h"
+#include "records/record_tables.h"
 #include "records/records.h"
 #include "records/test_directory.h"
 
@@ -53,15 +55,35 @@ std::vector<uint8_t> disk_bytes(const char* name) {
 // all of it and n is within the file's fixed count.
 template <typename Record>
 void check_record_reader(const char* name, size_t record_size, int record_count, size_t file_size,
-                         RecordStatus (*reader)(int, Record&), int number) {
+                         RecordStatus (*as_stored)(int, Record&),
+                         RecordStatus (*checked)(int, Record&, FieldFault*),
+                         std::optional<FieldFault> (*fault_of)(const Record&), int number) {
   Record record;
   record.name = "untouched";
-  const RecordStatus status = reader(number, record);
+  const RecordStatus status = as_stored(number, record);
   const bool present = number >= 0 && number < record_count &&
                        (static_cast<size_t>(number) + 1) * record_size <= file_size;
   require((status == RecordStatus::ok) == present, name);
   if (status != RecordStatus::ok) {
     require(record.name == "untouched", "a failed read changed the record");
+    return;
+  }
+  // The game's read hands on exactly the records within the editor's ranges.
+  Record refused;
+  refused.name = "untouched";
+  FieldFault fault{};
+  const RecordStatus checked_status = checked(number, refused, &fault);
+  const std::optional<FieldFault> expected = fault_of(record);
+  if (expected) {
+    require(checked_status == RecordStatus::out_of_range, "a record out of range was handed on");
+    require(refused.name == "untouched", "a refused read changed the record");
+    require(std::string(fault.label) == expected->label && fault.value == expected->value,
+            "a refusal named the wrong field");
+    require(fault.value < fault.lowest || fault.value > fault.highest,
+            "a refusal named a value within its range");
+  } else {
+    require(checked_status == RecordStatus::ok && refused == record,
+            "a record within range was refused");
   }
 }
 
@@ -215,13 +237,15 @@ void check_record_files(const uint8_t* data, size_t size) {
   const int number = size > 0 ? data[0] % (kEnemyRecordCount + 3) - 1 : 0;
   write_file(kEnemiesFile, bytes);
   check_record_reader<EnemyRecord>("enemies.dat read wrongly", kEnemyRecordSize, kEnemyRecordCount,
-                                   size, read_enemy, number);
+                                   size, read_enemy_as_stored, read_enemy, enemy_fault, number);
   write_file(kWeaponsFile, bytes);
   check_record_reader<WeaponRecord>("weapons.dat read wrongly", kWeaponRecordSize,
-                                    kGoodsRecordCount, size, read_weapon, number % 17);
+                                    kGoodsRecordCount, size, read_weapon_as_stored, read_weapon,
+                                    weapon_fault, number % 17);
   write_file(kShieldsFile, bytes);
   check_record_reader<ShieldRecord>("shields.dat read wrongly", kShieldRecordSize,
-                                    kGoodsRecordCount, size, read_shield, number % 17);
+                                    kGoodsRecordCount, size, read_shield_as_stored, read_shield,
+                                    shield_fault, number % 17);
 
   write_file(kConfigFile, bytes);
   GameConfig config;

@@ -1,6 +1,6 @@
 // For the record codecs of records/ only: field writers and readers over a
-// fixed byte array, little-endian. Every offset is spelled out at the call,
-// so a codec reads like the file layout.
+// fixed byte array, little-endian, at the offsets of the record tables
+// (record_tables.h).
 #pragma once
 
 #include <cstddef>

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "records/locked_file.h"
+#include "records/record_tables.h"
 
 namespace {
 
@@ -163,6 +165,40 @@ RecordStatus store_in_slot(const LockedFile& file, PlayerBytes& header, const Pl
   header[kPilotCountOffset] = static_cast<uint8_t>(slot & 0xFF);
   header[kPilotCountOffset + 1] = static_cast<uint8_t>(slot >> 8);
   return file.write_at(0, header.data(), header.size());
+}
+
+// Reads record `number` and decodes it into `into`, which a failed read
+// leaves untouched.
+template <typename Bytes, typename Record>
+RecordStatus read_decoded(const char* name, int number, int record_count, Record& into,
+                          Record (*decode)(const Bytes&)) {
+  Bytes bytes;
+  const RecordStatus status = read_record(name, number, record_count, bytes);
+  if (status == RecordStatus::ok) {
+    into = decode(bytes);
+  }
+  return status;
+}
+
+// Reads a record of the fixed world and hands it on only when every field
+// lies in the editor's range for it.
+template <typename Record>
+RecordStatus read_checked(int number, Record& into, FieldFault* fault,
+                          RecordStatus (*read)(int, Record&),
+                          std::optional<FieldFault> (*check)(const Record&)) {
+  Record record;
+  const RecordStatus status = read(number, record);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  if (const std::optional<FieldFault> found = check(record)) {
+    if (fault != nullptr) {
+      *fault = *found;
+    }
+    return RecordStatus::out_of_range;
+  }
+  into = record;
+  return RecordStatus::ok;
 }
 
 }  // namespace
@@ -537,40 +573,32 @@ RecordStatus read_last_pilot_slot(int& last_slot) {
   return status;
 }
 
-RecordStatus read_enemy(int number, EnemyRecord& into) {
-  EnemyBytes bytes;
-  const RecordStatus status = read_record(kEnemiesFile, number, kEnemyRecordCount, bytes);
-  if (status == RecordStatus::ok) {
-    into = decode_enemy(bytes);
-  }
-  return status;
+RecordStatus read_enemy_as_stored(int number, EnemyRecord& into) {
+  return read_decoded<EnemyBytes>(kEnemiesFile, number, kEnemyRecordCount, into, decode_enemy);
 }
 
-RecordStatus read_weapon(int number, WeaponRecord& into) {
-  WeaponBytes bytes;
-  const RecordStatus status = read_record(kWeaponsFile, number, kGoodsRecordCount, bytes);
-  if (status == RecordStatus::ok) {
-    into = decode_weapon(bytes);
-  }
-  return status;
+RecordStatus read_weapon_as_stored(int number, WeaponRecord& into) {
+  return read_decoded<WeaponBytes>(kWeaponsFile, number, kGoodsRecordCount, into, decode_weapon);
 }
 
-RecordStatus read_shield(int number, ShieldRecord& into) {
-  ShieldBytes bytes;
-  const RecordStatus status = read_record(kShieldsFile, number, kGoodsRecordCount, bytes);
-  if (status == RecordStatus::ok) {
-    into = decode_shield(bytes);
-  }
-  return status;
+RecordStatus read_shield_as_stored(int number, ShieldRecord& into) {
+  return read_decoded<ShieldBytes>(kShieldsFile, number, kGoodsRecordCount, into, decode_shield);
+}
+
+RecordStatus read_enemy(int number, EnemyRecord& into, FieldFault* fault) {
+  return read_checked(number, into, fault, read_enemy_as_stored, enemy_fault);
+}
+
+RecordStatus read_weapon(int number, WeaponRecord& into, FieldFault* fault) {
+  return read_checked(number, into, fault, read_weapon_as_stored, weapon_fault);
+}
+
+RecordStatus read_shield(int number, ShieldRecord& into, FieldFault* fault) {
+  return read_checked(number, into, fault, read_shield_as_stored, shield_fault);
 }
 
 RecordStatus read_config(GameConfig& into) {
-  GameConfigBytes bytes;
-  const RecordStatus status = read_record(kConfigFile, 0, 1, bytes);
-  if (status == RecordStatus::ok) {
-    into = decode_config(bytes);
-  }
-  return status;
+  return read_decoded<GameConfigBytes>(kConfigFile, 0, 1, into, decode_config);
 }
 
 RecordStatus write_config(const GameConfig& config) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "records/field_table.h"
 #include "records/record_status.h"
 #include "records/records.h"
 
@@ -128,9 +129,19 @@ RecordStatus count_uncounted_pilots(int& pilot_count);
 // it does), read under a shared lock: last_slot > the count means damaged.
 RecordStatus read_last_pilot_slot(int& last_slot);
 
-RecordStatus read_enemy(int number, EnemyRecord& into);
-RecordStatus read_weapon(int number, WeaponRecord& into);
-RecordStatus read_shield(int number, ShieldRecord& into);
+// The game's fixed world. A record with a value outside the editor's range
+// for its field (a negative cost, a strength past its range: a damaged file,
+// or one another tool wrote) gives out_of_range and leaves `into` untouched,
+// so it is never sold, paid out or fought with; `fault`, when given, then
+// names the field, its value and its range.
+RecordStatus read_enemy(int number, EnemyRecord& into, FieldFault* fault = nullptr);
+RecordStatus read_weapon(int number, WeaponRecord& into, FieldFault* fault = nullptr);
+RecordStatus read_shield(int number, ShieldRecord& into, FieldFault* fault = nullptr);
+// The editor's reads: the record as it stands, whatever its values, so that
+// the sysop can see a damaged one and mend it.
+RecordStatus read_enemy_as_stored(int number, EnemyRecord& into);
+RecordStatus read_weapon_as_stored(int number, WeaponRecord& into);
+RecordStatus read_shield_as_stored(int number, ShieldRecord& into);
 
 // vrcfg.dat: read whole; written to a temporary file and renamed over the old
 // one, so a crash never leaves it half written.

@@ -680,6 +680,57 @@ TEST_F(RecordFilesTest, GoodsAndEnemyRecordsAreReadAndWrittenByNumber) {
   EXPECT_EQ(read_enemy(112, enemy_back), RecordStatus::short_file);
 }
 
+// Goods and enemies that the editor could not have written are refused by
+// the game's reads, with the field named, and shown as they stand to the
+// editor, which must let the sysop mend them.
+TEST_F(RecordFilesTest, GoodsAndEnemiesOutsideTheEditorsRangesAreRefusedToTheGame) {
+  std::vector<uint8_t> weapons;
+  for (int i = 0; i < kGoodsRecordCount; ++i) {
+    WeaponRecord weapon{"Weapon " + std::to_string(i), 1, 0, 100};
+    if (i == 3) {
+      weapon.cost = -5;  // a buyer would be paid for taking it
+    }
+    const WeaponBytes w = encode_weapon(weapon);
+    weapons.insert(weapons.end(), w.begin(), w.end());
+  }
+  ASSERT_EQ(replace_data_file(kWeaponsFile, weapons), RecordStatus::ok);
+  WeaponRecord weapon{"untouched", 0, 0, 0};
+  FieldFault fault{};
+  EXPECT_EQ(read_weapon(3, weapon, &fault), RecordStatus::out_of_range);
+  EXPECT_EQ(weapon.name, "untouched");
+  EXPECT_EQ(std::string(fault.label), "Cost in Credits");
+  EXPECT_EQ(fault.value, -5);
+  EXPECT_EQ(read_weapon(3, weapon), RecordStatus::out_of_range);  // no fault asked for
+  ASSERT_EQ(read_weapon(4, weapon), RecordStatus::ok);
+  EXPECT_EQ(weapon.name, "Weapon 4");
+  ASSERT_EQ(read_weapon_as_stored(3, weapon), RecordStatus::ok);
+  EXPECT_EQ(weapon.cost, -5);
+
+  ShieldRecord shield{"Shield", 10000, 5, 100};  // integrity past 9999
+  std::vector<uint8_t> shields(kGoodsRecordCount * kShieldRecordSize, 0);
+  const ShieldBytes s = encode_shield(shield);
+  std::copy(s.begin(), s.end(), shields.begin() + kShieldRecordSize);
+  ASSERT_EQ(replace_data_file(kShieldsFile, shields), RecordStatus::ok);
+  EXPECT_EQ(read_shield(1, shield, &fault), RecordStatus::out_of_range);
+  EXPECT_EQ(std::string(fault.label), "Shield's Integrity");
+  EXPECT_EQ(fault.highest, 9999);
+
+  EnemyRecord enemy;
+  enemy.name = "Mean";
+  enemy.weapon_strength = -1;
+  std::vector<uint8_t> enemies(kEnemyRecordCount * kEnemyRecordSize, 0);
+  const EnemyBytes e = encode_enemy(enemy);
+  std::copy(e.begin(), e.end(), enemies.begin() + 7 * kEnemyRecordSize);
+  ASSERT_EQ(replace_data_file(kEnemiesFile, enemies), RecordStatus::ok);
+  EnemyRecord into;
+  EXPECT_EQ(read_enemy(7, into, &fault), RecordStatus::out_of_range);
+  EXPECT_EQ(std::string(fault.label), "Weapon Strength");
+  EXPECT_EQ(into, EnemyRecord{});
+  EXPECT_EQ(read_enemy(6, into), RecordStatus::ok);  // a blank enemy: harmless, read
+  ASSERT_EQ(read_enemy_as_stored(7, into), RecordStatus::ok);
+  EXPECT_EQ(into, enemy);
+}
+
 TEST_F(RecordFilesTest, PlayersFileIsRewrittenInPlaceNeverRenamedOver) {
   write_roster(3, {"A", "B", "C"});
   struct stat before;

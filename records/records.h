@@ -2,10 +2,11 @@
 // players.dat, enemies.dat, weapons.dat, shields.dat and vrcfg.dat.
 //
 // Records are plain structs with named fields. They are turned into bytes and
-// back field by field, little-endian, at the offsets of the file layouts; no
-// struct is ever copied to or from a file with memcpy. Text fields hold at
-// most width - 1 characters; the encoder cuts longer texts and always writes
-// the NUL, the decoder never reads past the field.
+// back field by field, little-endian, at the offsets of the file layouts that
+// record_tables.h describes, one table per record; no struct is ever copied
+// to or from a file with memcpy. Text fields hold at most width - 1
+// characters; the encoder cuts longer texts and always writes the NUL, the
+// decoder never reads past the field.
 #pragma once
 
 #include <array>

@@ -8,7 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <functional>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "records/locked_file.h"
 #include "records/test_directory.h"
@@ -271,6 +276,18 @@ TEST_F(TextFilesTest, RemovingAFileTakesItsLock) {
   EXPECT_FALSE(file_exists("mail.3"));
 }
 
+// Whether process `pid` has `path` open: one of its descriptors names it.
+bool has_open(pid_t pid, const std::filesystem::path& path) {
+  std::error_code error;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error)) {
+    if (std::filesystem::read_symlink(entry.path(), error) == path) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // An entry whose writer waited for the lock while the file was replaced
 // lands in the new file, not in the one that was moved away.
 TEST_F(TextFilesTest, AnAppendWaitingThroughAReplacementLandsInTheNewFile) {
@@ -294,7 +311,18 @@ TEST_F(TextFilesTest, AnAppendWaitingThroughAReplacementLandsInTheNewFile) {
   ASSERT_EQ(rotation.open("today.dat", O_RDWR, LockMode::exclusive), RecordStatus::ok);
   ASSERT_EQ(write(locked[1], "x", 1), 1);
   close(locked[1]);
-  usleep(200 * 1000);  // the child is now waiting for the lock (or, if slow, not yet there)
+  // The child has opened the file that is about to be replaced, and waits
+  // for its lock, before the replacement.
+  const std::filesystem::path old_file = std::filesystem::canonical("today.dat");
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!has_open(child, old_file) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!has_open(child, old_file)) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    FAIL() << "the writer never opened today.dat";
+  }
   ASSERT_EQ(rewrite_text_file("today.dat", "fresh"), RecordStatus::ok);
   rotation.close();
   int wait_status = 0;

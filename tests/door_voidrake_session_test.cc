@@ -153,16 +153,15 @@ TEST_F(DoorVoidrakeSessionTest, Door32CallerPlaysOverTelnetAndHangsUpAtAPrompt) 
   const size_t first_refusal = line.raw_output().find(refusal);
   EXPECT_NE(first_refusal, std::string::npos);
   EXPECT_EQ(line.raw_output().find(refusal, first_refusal + 1), std::string::npos);
-  // The local terminal shows nothing of the call.
-  s.settle(std::chrono::milliseconds(100));
-  EXPECT_THAT(s.output(), Not(HasSubstr("Pick one")));
-
   // Hanging up at the quit question: the game ends by itself, and the record
-  // is as the main menu saved it, the pilot taken off line as by a quit.
+  // is as the main menu saved it, the pilot taken off line as by a quit. The
+  // local terminal showed nothing of the call all along.
   line.type("Q");
   ASSERT_TRUE(line.expect("Do you really want to quit? (y/n)=> "));
   line.hang_up();
   EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_THAT(s.output(), Not(HasSubstr("Pick one")));
+  EXPECT_THAT(s.output(), Not(HasSubstr("really want to quit")));
   const auto pilot = game.read_pilot(1);
   ASSERT_TRUE(pilot.has_value());
   EXPECT_EQ(pilot->alias, "Ace");

@@ -505,10 +505,11 @@ TEST_F(KilledNodeTest, ALockHeldTooLongIsReportedAsBusyAndLosesNothing) {
   lock.l_whence = SEEK_SET;
   ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
 
-  // A running clock: a frozen one would freeze the lock wait too.
+  // A clock that runs ten times as fast: a frozen one would freeze the lock
+  // wait, a real one would sit through its five seconds.
   Session s;
   ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
-                      preloaded_clock("@2026-12-22 10:00:00")));
+                      preloaded_clock(session::running_clock("2026-12-22 10:00:00", 10))));
   ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
   ASSERT_TRUE(to_barracks(s, "Ace"));
   for (bool locked : {true, false}) {
@@ -565,7 +566,7 @@ TEST_F(KilledNodeTest, AFightThatCannotReachTheOpponentsRecordMovesNothing) {
 
   Session s;
   ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
-                      preloaded_clock("@2026-12-22 10:00:00")));
+                      preloaded_clock(session::running_clock("2026-12-22 10:00:00", 10))));
   ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
   s.type("E");
   ASSERT_TRUE(s.expect(prompt("Ace")));

@@ -466,33 +466,179 @@ TEST_F(HostileInputTest, TelnetGarbageOnTheSocketLeavesTheCallGoingInBoundedMemo
   }
 }
 
-// The sysop's editors on damaged files: each starts, says what it can or
-// shows its menu, walks through its pages when asked, and ends when told,
-// never by a signal, and never writes a file nobody told it to save.
+// A weapons.dat that another tool wrote with a negative cost: the dealer
+// names the record and the field, neither lists nor sells it (a buyer
+// would be paid for taking it), and the pilot leaves with what he had.
+TEST_F(HostileInputTest, AWeaponOutsideTheEditorsRangesIsRefusedAtTheDealerAndPaysNothing) {
+  PlayerRecord jane = session::jane_as_ace();
+  jane.weapon = 0;
+  jane.weapon_name = "none";
+  ASSERT_TRUE(game_.write_pilot(1, jane));
+  std::string weapons = game_.read_file("weapons.dat");
+  const WeaponBytes damaged_weapon = encode_weapon({"Ion Blaster", 5, 2, -5});
+  weapons.replace(3 * kWeaponRecordSize, kWeaponRecordSize,
+                  std::string(damaged_weapon.begin(), damaged_weapon.end()));
+  ASSERT_TRUE(game_.write_file("weapons.dat", weapons));
+  const std::string refusal =
+      "The Cost in Credits of weapon 3 in weapons.dat is -5, outside its range of 0 to "
+      "2000000000.\nPlease tell your SYSOP.\n";
+
+  Session s;
+  ASSERT_TRUE(log_on(s));
+  ASSERT_TRUE(visit(s, "E", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(visit(s, "S", "Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
+  s.type("W");
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  s.type("B");
+  // The list stops at the damaged record.
+  ASSERT_TRUE(
+      s.expect("    1. Laser                          100 credits\n"
+               "    2. Canons                         500 credits\n\n" +
+               refusal));
+  ASSERT_TRUE(s.expect("Which one do ya want?\n"));
+  EXPECT_EQ(s.passed().find("Ion Blaster"), std::string::npos);
+  s.type_line("3");
+  ASSERT_TRUE(s.expect(refusal));
+  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  EXPECT_EQ(s.passed().find("Deal?"), std::string::npos);
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
+  ASSERT_TRUE(s.expect(prompt()));
+  ASSERT_TRUE(visit(s, "L", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(visit(s, "R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"));
+  ASSERT_TRUE(sign_off(s));
+
+  PlayerRecord after = *game_.read_pilot(1);
+  EXPECT_EQ(after.credits_on_hand, 500);
+  EXPECT_EQ(after.weapon, 0);
+  after.on_line = jane.on_line;
+  EXPECT_EQ(after, jane);
+  EXPECT_EQ(game_.read_file("weapons.dat"), weapons);
+}
+
+// The same weapon in the editor: shown as it stands, with the reason the
+// game refuses it, and mended there.
+TEST_F(HostileInputTest, AWeaponOutsideTheEditorsRangesIsShownAndMendedInTheEditor) {
+  std::string weapons = game_.read_file("weapons.dat");
+  const WeaponBytes damaged_weapon = encode_weapon({"Ion Blaster", 5, 2, -5});
+  weapons.replace(3 * kWeaponRecordSize, kWeaponRecordSize,
+                  std::string(damaged_weapon.begin(), damaged_weapon.end()));
+  ASSERT_TRUE(game_.write_file("weapons.dat", weapons));
+  Session s;
+  ASSERT_TRUE(s.start(game_.path(), {session::vredit_path()}));
+  ASSERT_TRUE(s.expect_screen("(C,G,P,E,W,S,Q)=>"));
+  s.type("W");
+  ASSERT_TRUE(s.expect_screen("Weapon's Name    :"));
+  s.type("M");
+  ASSERT_TRUE(s.expect_screen("Enter weapon number to move to."));
+  s.type_line("3");
+  ASSERT_TRUE(s.expect_screen(" 2. Cost in Credits  : -5"));
+  ASSERT_TRUE(s.expect_screen(
+      "Cost in Credits -5 is outside 0 to 2000000000; the game refuses this weapon."));
+  s.type("E");
+  ASSERT_TRUE(s.expect_screen("Enter your choice to edit (1 - 4)."));
+  s.type_line("2");
+  ASSERT_TRUE(s.expect_screen("Enter the cost of the weapon in credits"));
+  s.type_line("700");
+  ASSERT_TRUE(s.expect_screen(" 2. Cost in Credits  : 700"));
+  s.type("S");
+  s.type("Q");
+  ASSERT_TRUE(s.expect_screen("(C,G,P,E,W,S,Q)=>"));
+  s.type("Q");
+  EXPECT_EQ(s.wait_exit(), 0);
+  const std::string mended = game_.read_file("weapons.dat");
+  const WeaponBytes expected = encode_weapon({"Ion Blaster", 5, 2, 700});
+  EXPECT_EQ(mended.substr(3 * kWeaponRecordSize, kWeaponRecordSize),
+            std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(mended.substr(0, 3 * kWeaponRecordSize), weapons.substr(0, 3 * kWeaponRecordSize));
+  EXPECT_EQ(mended.substr(4 * kWeaponRecordSize), weapons.substr(4 * kWeaponRecordSize));
+}
+
+// The sysop's editors on damaged files. Each case names the screen every
+// key must bring and the exit the program must end with: an editor that
+// cannot read its own configuration says so at start-up and ends with 1,
+// never replacing it on a guess; otherwise it shows its menu, every page
+// shows the record as it stands or says why it cannot, and Q ends with 0.
+// No file is written that nobody told it to save.
 TEST_F(HostileInputTest, TheEditorsOnDamagedFilesStartAndEndWithoutWriting) {
+  struct Step {
+    std::string keys;
+    std::string screen;  // what the screen must then show
+  };
   struct Case {
     std::string program;
     std::string file;
     Damage damage;
-    std::string pages;  // menu keys tried one after another
+    std::vector<Step> steps;
+    int exit_code;
   };
+  const std::string vredit_menu = "(C,G,P,E,W,S,Q)=>";
+  const std::string oddsetup_menu = "(C,I,U,Q)=>";
+  const Step start_vredit{"", vredit_menu};
+  const Step start_oddsetup{"", oddsetup_menu};
+  // A page, shown and left again; never G, which is the reset.
+  const std::vector<Step> vredit_pages = {{"C", "Edit  Save  Quit"},    {"Q", vredit_menu},
+                                          {"P", "Edit  Add  Delete"},   {"Q", vredit_menu},
+                                          {"E", "Name             :"},  {"Q", vredit_menu},
+                                          {"W", "Weapon's Name    :"},  {"Q", vredit_menu},
+                                          {"S", "Shield's Name     :"}, {"Q", vredit_menu}};
+  auto vredit_visit = [&](std::vector<Step> pages) {
+    pages.insert(pages.begin(), start_vredit);
+    pages.push_back({"Q", ""});
+    return pages;
+  };
+  // The pages with one of them replaced by what it says instead.
+  auto with_page = [&](char key, std::vector<Step> instead) {
+    std::vector<Step> pages;
+    for (size_t i = 0; i < vredit_pages.size(); i += 2) {
+      if (vredit_pages[i].keys[0] == key) {
+        pages.insert(pages.end(), instead.begin(), instead.end());
+      } else {
+        pages.push_back(vredit_pages[i]);
+        pages.push_back(vredit_pages[i + 1]);
+      }
+    }
+    return vredit_visit(pages);
+  };
+  const std::string unreadable_config = "The file vrcfg.dat exists but could not be read";
+  const std::string unreadable_side_config = "The file oddcfg.dat exists but could not be read";
   const std::vector<Case> cases = {
-      {session::vredit_path(), "vrcfg.dat", Damage::cut_short, "CPEWS"},
-      {session::vredit_path(), "vrcfg.dat", Damage::binary, "CPEWS"},
-      {session::vredit_path(), "players.dat", Damage::binary, "CPEWS"},
-      {session::vredit_path(), "players.dat", Damage::cut_short, "CPEWS"},
-      {session::vredit_path(), "enemies.dat", Damage::cut_short, "CPEWS"},
-      {session::vredit_path(), "weapons.dat", Damage::binary, "CPEWS"},
-      {session::vredit_path(), "shields.dat", Damage::long_line, "CPEWS"},
-      {session::oddsetup_path(), "oddcfg.dat", Damage::cut_short, "C"},
-      {session::oddsetup_path(), "oddcfg.dat", Damage::binary, "C"},
-      {session::oddsetup_path(), "games.dat", Damage::binary, "C"},
-      {session::oddsetup_path(), "games.dat", Damage::long_line, "C"},
+      {session::vredit_path(),
+       "vrcfg.dat",
+       Damage::cut_short,
+       {{"", unreadable_config}, {" ", ""}},
+       1},
+      // Its first 134 bytes are a configuration, if a strange one.
+      {session::vredit_path(), "vrcfg.dat", Damage::binary, vredit_visit(vredit_pages), 0},
+      {session::vredit_path(), "players.dat", Damage::binary, vredit_visit(vredit_pages), 0},
+      {session::vredit_path(), "players.dat", Damage::cut_short,
+       with_page('P', {{"P", "players.dat does not hold its header 0."}, {" ", vredit_menu}}), 0},
+      {session::vredit_path(), "enemies.dat", Damage::cut_short,
+       with_page('E', {{"E", "enemies.dat does not hold enemy 1."}, {" ", vredit_menu}}), 0},
+      {session::vredit_path(), "weapons.dat", Damage::binary, vredit_visit(vredit_pages), 0},
+      {session::vredit_path(), "shields.dat", Damage::long_line, vredit_visit(vredit_pages), 0},
+      {session::oddsetup_path(),
+       "oddcfg.dat",
+       Damage::cut_short,
+       {{"", unreadable_side_config}, {" ", ""}},
+       1},
+      {session::oddsetup_path(),
+       "oddcfg.dat",
+       Damage::binary,
+       {start_oddsetup, {"C", "Edit  Save  Quit"}, {"Q", oddsetup_menu}, {"Q", ""}},
+       0},
+      {session::oddsetup_path(),
+       "games.dat",
+       Damage::binary,
+       {start_oddsetup, {"C", "Edit  Save  Quit"}, {"Q", oddsetup_menu}, {"Q", ""}},
+       0},
+      {session::oddsetup_path(),
+       "games.dat",
+       Damage::long_line,
+       {start_oddsetup, {"C", "Edit  Save  Quit"}, {"Q", oddsetup_menu}, {"Q", ""}},
+       0},
   };
   for (const Case& c : cases) {
-    if (c.program.empty()) {
-      continue;  // a program not written yet
-    }
     SCOPED_TRACE(c.program.substr(c.program.rfind('/') + 1) + " with " + c.file + " " +
                  damage_name(c.damage));
     GameDirectory game;
@@ -501,24 +647,14 @@ TEST_F(HostileInputTest, TheEditorsOnDamagedFilesStartAndEndWithoutWriting) {
     const auto before = game.snapshot();
     Session s;
     ASSERT_TRUE(s.start(game.path(), {c.program}));
-    // Each page key, then the keys that leave an entry, a pause and the page
-    // without saving: Enter, Escape, a blank, Q. (Never G: that is the reset.)
-    const std::string leave_keys[] = {"\r", "\x1b", " ", "Q", "N"};
-    for (char page : c.pages) {
-      s.settle(session::Milliseconds(100));
-      s.type(std::string(1, page));
-      for (int i = 0; i < 4; ++i) {
-        s.settle(session::Milliseconds(100));
-        s.type(leave_keys[i]);
+    for (const Step& step : c.steps) {
+      SCOPED_TRACE("keys \"" + step.keys + "\"");
+      s.type(step.keys);
+      if (!step.screen.empty()) {
+        ASSERT_TRUE(s.expect_screen(step.screen));
       }
     }
-    for (int i = 0; i < 60 && s.running(); ++i) {
-      s.type(leave_keys[i % 5]);
-      s.settle(session::Milliseconds(100));
-    }
-    const std::optional<int> code = s.wait_exit();
-    ASSERT_TRUE(code.has_value());
-    EXPECT_TRUE(*code == 0 || *code == 1) << *code;
+    EXPECT_EQ(s.wait_exit(), c.exit_code);
     for (const auto& [name, bytes] : game.snapshot()) {
       EXPECT_TRUE(before.count(name) == 1 && before.at(name) == bytes) << name << " changed";
     }

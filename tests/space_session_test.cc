@@ -61,8 +61,8 @@ EnemyRecord deadly_enemy() {
   enemy.shields = 30000;
   enemy.accuracy = 100;
   enemy.evasiveness = 100;
-  enemy.weapon_strength = 1000;
-  enemy.shield_integrity = 1000;
+  enemy.weapon_strength = 999;  // the most the editor lets a sysop give
+  enemy.shield_integrity = 999;
   return enemy;
 }
 

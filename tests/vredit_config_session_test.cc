@@ -193,12 +193,16 @@ TEST_F(VreditConfigTest, MainMenuIgnoresOtherKeysAndQuitClears) {
   ASSERT_TRUE(game_.create());
   ASSERT_TRUE(start());
   ASSERT_TRUE(s_.expect_screen("(C,G,P,E,W,S,Q)=>"));
-  const std::string menu = s_.screen().text();
+  const size_t menu_drawn = s_.output().size();
   s_.type("xZ9 ");
-  s_.settle(session::Milliseconds(300));
-  EXPECT_EQ(s_.screen().text(), menu);
   s_.type("Q");
   EXPECT_EQ(s_.wait_exit(), 0);
+  // Everything the editor wrote after the menu, read once it has ended:
+  // neither a page nor a message, and Q still quit from the menu.
+  const std::string after_menu = s_.output().substr(menu_drawn);
+  for (const char* page_text : {"Edit  ", "Press a Key", "Enter", "Sysop"}) {
+    EXPECT_EQ(after_menu.find(page_text), std::string::npos) << page_text;
+  }
 }
 
 TEST_F(VreditConfigTest, SmallTerminalIsRefusedWithAMessage) {

@@ -16,35 +16,19 @@
 namespace session {
 
 std::string voidrake_path() {
-#ifdef VOIDRAKE_PROGRAM
   return VOIDRAKE_PROGRAM;
-#else
-  return "";
-#endif
 }
 
 std::string vredit_path() {
-#ifdef VREDIT_PROGRAM
   return VREDIT_PROGRAM;
-#else
-  return "";
-#endif
 }
 
 std::string oddsnap_path() {
-#ifdef ODDSNAP_PROGRAM
   return ODDSNAP_PROGRAM;
-#else
-  return "";
-#endif
 }
 
 std::string oddsetup_path() {
-#ifdef ODDSETUP_PROGRAM
   return ODDSETUP_PROGRAM;
-#else
-  return "";
-#endif
 }
 
 std::string source_dir() {
@@ -213,10 +197,6 @@ bool GameDirectory::create_empty() {
 }
 
 bool GameDirectory::create() {
-  if (vredit_path().empty()) {
-    error_ = "vredit is not part of this build, so no game directory can be made";
-    return false;
-  }
   if (!create_empty()) {
     return false;
   }

@@ -16,8 +16,7 @@
 
 namespace session {
 
-// Absolute paths of the built programs and of the source tree. A program
-// that is not written yet gives an empty path.
+// Absolute paths of the built programs and of the source tree.
 std::string voidrake_path();
 std::string vredit_path();
 std::string oddsnap_path();

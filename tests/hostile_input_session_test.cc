@@ -345,9 +345,6 @@ TEST_F(HostileInputTest, FloodsAtAPromptAndAtALineLeaveTheGameAnsweringInBounded
 // never wrapped round into some pilot's slot, and time, speeds and ports
 // out of any range neither end the call at once nor run it forever.
 TEST_F(HostileInputTest, TheSideGameHandedAbsurdNumbersRefusesOrPlaysSanely) {
-  if (session::oddsnap_path().empty()) {
-    GTEST_SKIP() << "oddsnap is not part of this build";
-  }
   struct Case {
     std::vector<std::string> lines;  // the ten values
     const char* shown;

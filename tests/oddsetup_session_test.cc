@@ -43,11 +43,6 @@ constexpr const char* kSideGameEntry = "Oddsnap\r\nguess.bat\r\n";
 
 class OddsetupTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (session::oddsetup_path().empty()) {
-      GTEST_SKIP() << "oddsetup is not part of this build";
-    }
-  }
   bool start() { return s_.start(game_.path(), {session::oddsetup_path()}); }
   bool quit() {
     if (!s_.expect_screen(kMenuPrompt)) {

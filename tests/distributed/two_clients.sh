@@ -59,7 +59,8 @@ done
 # /run/netns and the directories glusterd insists on (bound over from the
 # scratch directory) exist for us and our children only, and go with us.
 if [ -z "${VOIDRAKE_TWO_CLIENTS_INSIDE:-}" ]; then
-  if pgrep -x glusterd >/dev/null || pgrep -x glusterfsd >/dev/null; then
+  if ps -eo stat=,comm= | awk '$1 !~ /^Z/ && ($2 == "glusterd" || $2 == "glusterfsd") { found = 1 }
+      END { exit !found }'; then
     skip "a machine without a glusterd of its own (one is running; it is left alone)"
   fi
   VOIDRAKE_TWO_CLIENTS_INSIDE=1 exec unshare --mount --propagation private "$0" "$@"
@@ -89,8 +90,10 @@ teardown() {
   local status=$?
   trap - EXIT INT TERM
   set +e
+  # A client that was killed leaves a mount that answers nothing; it goes
+  # too.
   for mount in "$scratch/b" "$scratch/a"; do
-    mountpoint -q "$mount" && { umount "$mount" 2>/dev/null || umount -l "$mount"; }
+    grep -q " $mount fuse" /proc/self/mounts && { umount "$mount" 2>/dev/null || umount -l "$mount"; }
   done
   # Every pid we recorded, read again from the pid files: the brick and
   # self-heal processes are glusterd's children, named only there.
@@ -172,6 +175,10 @@ EOF
   done
   gluster_cli volume set "$volume" cluster.post-op-delay-secs 0 >/dev/null
   gluster_cli volume set "$volume" network.ping-timeout "$ping_timeout" >/dev/null
+  gluster_cli volume set "$volume" server.tcp-user-timeout "$ping_timeout" >/dev/null
+  gluster_cli volume set "$volume" server.keepalive-time 1 >/dev/null
+  gluster_cli volume set "$volume" server.keepalive-interval 1 >/dev/null
+  gluster_cli volume set "$volume" server.keepalive-count "$ping_timeout" >/dev/null
   gluster_cli volume start "$volume" >/dev/null
   mount_client in_server a
   mount_client in_other b

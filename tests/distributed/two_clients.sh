@@ -74,11 +74,11 @@ server_address=198.18.22.1
 other_address=198.18.22.2
 volume=voidrake
 # The volume's ping timeout, in seconds: how long a client waits for a brick
-# that stopped answering, and the keepalive bound after which a brick gives up
-# a client that vanished and releases its locks.
-ping_timeout=${VOIDRAKE_PING_TIMEOUT:-5}
+# that stopped answering, and (as the bricks' TCP user timeout and keepalive)
+# how long a brick keeps the locks of a client that went silent. Longer than
+# the game's lock wait of 5 s, so a node provably meets "busy" meanwhile.
+ping_timeout=8
 
-started=() # pids of every process we started, in the order to end them
 in_server() { nsenter --net=/run/netns/"$server_ns" "$@"; }
 in_other() { nsenter --net=/run/netns/"$other_ns" "$@"; }
 gluster_cli() {
@@ -95,9 +95,9 @@ teardown() {
   for mount in "$scratch/b" "$scratch/a"; do
     grep -q " $mount fuse" /proc/self/mounts && { umount "$mount" 2>/dev/null || umount -l "$mount"; }
   done
-  # Every pid we recorded, read again from the pid files: the brick and
-  # self-heal processes are glusterd's children, named only there.
-  local pids=("${started[@]}")
+  # The pids recorded: the clients', glusterd's, and those of its bricks and
+  # self-heal daemon, which it names in its pid files.
+  local pids=() file dir pid ours
   for file in "$scratch"/run/client-*.pid "$scratch"/run/shd/*/*.pid "$scratch"/run/vols/*/*.pid \
     "$scratch"/run/glusterd.pid; do
     [ -s "$file" ] && pids+=("$(cat "$file")")
@@ -105,9 +105,18 @@ teardown() {
   for pid in "${pids[@]}"; do
     kill -9 "$pid" 2>/dev/null
   done
+  # Then whatever a test started and left behind (the nodes of a test that
+  # ran out of time): every process of our mount namespace, which holds only
+  # this script and what it started.
+  ours=$(readlink /proc/$$/ns/mnt)
+  for dir in /proc/[0-9]*; do
+    pid=${dir#/proc/}
+    [ "$pid" != $$ ] && [ "$(readlink "$dir/ns/mnt" 2>/dev/null)" = "$ours" ] && pids+=("$pid") &&
+      kill -9 "$pid" 2>/dev/null
+  done
   for pid in "${pids[@]}"; do
     for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
+      [ -e /proc/"$pid" ] || break
       [ "$(awk '{print $3}' /proc/"$pid"/stat 2>/dev/null)" = Z ] && break
       sleep 0.1
     done
@@ -208,6 +217,18 @@ export VOIDRAKE_SHARED_DIR_AGAIN="$scratch/b/games"
   echo "the second client does not see the first one's directory" >&2
   exit 1
 }
+export VOIDRAKE_PING_TIMEOUT=$ping_timeout
 case "$mode" in
+  test)
+    # Half the fifty callers on each client, then the two clients' own
+    # checks; the last of them makes the second client vanish.
+    timeout -k 5 300 "$build/tests/many_nodes_session_test"
+    VOIDRAKE_SHARED_DIR_AGAIN_VANISH="nsenter --net=/run/netns/$other_ns ip link set $tag-b0 down &&
+      kill -9 $(cat "$scratch/run/client-b.pid")" \
+      timeout -k 5 300 "$build/tests/two_clients_session_test"
+    ;;
+  bench)
+    timeout -k 5 900 "$build/bench/voidrake_bench" --mount "$VOIDRAKE_SHARED_DIR"
+    ;;
   run) "${@:2}" ;;
 esac

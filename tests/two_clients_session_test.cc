@@ -7,10 +7,12 @@
 // tests/distributed/two_clients.sh sets up such a volume and runs this with
 // VOIDRAKE_SHARED_DIR (a directory through the first client) and
 // VOIDRAKE_SHARED_DIR_AGAIN (the same one through the second); without them
-// every test here skips. The last test makes the second client vanish, with
-// the shell command in VOIDRAKE_SHARED_DIR_AGAIN_VANISH (its machine's
-// network cut, then its FUSE process killed), and expects its locks gone
-// within VOIDRAKE_PING_TIMEOUT seconds.
+// every test here skips. The last two end clients, by shell commands it
+// gives: VOIDRAKE_SHARED_DIR_AGAIN_KILL kills the second client's FUSE
+// process; VOIDRAKE_SHARED_DIR_THIRD_VANISH makes a third client, on the
+// second client's machine (VOIDRAKE_SHARED_DIR_THIRD), vanish: that
+// machine's network cut, then the client killed. Its locks must go within
+// VOIDRAKE_PING_TIMEOUT seconds.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -101,6 +103,7 @@ class TwoClientsTest : public ::testing::Test {
     setenv("TMPDIR", shared.c_str(), 1);  // where GameDirectory makes its directory
     ASSERT_TRUE(
         session::make_game(game_, {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt")}));
+    shared_ = shared;
     elsewhere_ = again + game_.path().substr(shared.size());
   }
 
@@ -153,6 +156,7 @@ class TwoClientsTest : public ::testing::Test {
   }
 
   GameDirectory game_;
+  std::string shared_;
   std::string elsewhere_;
 };
 
@@ -241,20 +245,49 @@ TEST_F(TwoClientsTest, ANodeKilledOnTheOtherClientLeavesNoLockBehind) {
   EXPECT_EQ(game_.read_file("today.dat"), news + theirs + ours);
 }
 
-// The other machine vanishes while a node of it holds today.dat locked: its
-// network is cut, then its client is killed, so no word of it reaches the
-// servers. Until they give it up (the ping timeout) a node here is told the
-// file is busy, and reads nothing torn; then its entry goes in whole, after
-// the one the vanished node wrote before it went.
+// The second client's FUSE process is killed while a node of it holds
+// today.dat locked: its connections close, so the servers drop its locks at
+// once, and a node here posts its entry without being told the file is busy.
+TEST_F(TwoClientsTest, AClientWhoseFuseProcessIsKilledLeavesNoLockBehind) {
+  const std::string kill_client = from_environment("VOIDRAKE_SHARED_DIR_AGAIN_KILL");
+  if (kill_client.empty()) {
+    GTEST_SKIP() << "needs VOIDRAKE_SHARED_DIR_AGAIN_KILL";
+  }
+  const std::string news = game_.read_file("today.dat");
+  const std::string theirs = on_disk("\n\n^KBolt ^Kleft this universal message:\n^Pkilled");
+  const pid_t holder = hold_lock(elsewhere("today.dat"), theirs);
+  ASSERT_GT(holder, 0) << "cannot lock today.dat through the other client";
+
+  Session s;
+  ASSERT_TRUE(jane_in_barracks(s));
+  ASSERT_TRUE(compose_news(s, "not held up"));
+  ASSERT_EQ(std::system(kill_client.c_str()), 0) << kill_client;
+  s.type_line("");
+  ASSERT_TRUE(s.expect(prompt("Ace"), session::Milliseconds(30000)));
+  EXPECT_EQ(s.passed().find("busy"), std::string::npos) << "the killed client's lock stayed";
+  end_holder(holder);
+  ASSERT_TRUE(leave(s));
+  EXPECT_EQ(game_.read_file("today.dat"),
+            news + theirs + on_disk("\n\n^KAce ^Kleft this universal message:\n^Pnot held up"));
+}
+
+// The other machine vanishes while a node of it holds today.dat locked
+// through the third client: its network is cut, then the client is killed,
+// so no word of it reaches the servers. Until they give it up (the ping timeout) a node here is
+// told the file is busy, and reads nothing torn; then its entry goes in whole, after the one the
+// vanished node wrote before it went.
 TEST_F(TwoClientsTest, AVanishedClientsLocksGoWithinThePingTimeout) {
-  const std::string vanish = from_environment("VOIDRAKE_SHARED_DIR_AGAIN_VANISH");
+  const std::string third = from_environment("VOIDRAKE_SHARED_DIR_THIRD");
+  const std::string vanish = from_environment("VOIDRAKE_SHARED_DIR_THIRD_VANISH");
   const int ping_timeout = std::atoi(from_environment("VOIDRAKE_PING_TIMEOUT").c_str());
-  if (vanish.empty() || ping_timeout <= 0) {
-    GTEST_SKIP() << "needs VOIDRAKE_SHARED_DIR_AGAIN_VANISH and VOIDRAKE_PING_TIMEOUT";
+  if (third.empty() || vanish.empty() || ping_timeout <= 0) {
+    GTEST_SKIP() << "needs VOIDRAKE_SHARED_DIR_THIRD, VOIDRAKE_SHARED_DIR_THIRD_VANISH and "
+                    "VOIDRAKE_PING_TIMEOUT";
   }
   const std::string news = game_.read_file("today.dat");
   const std::string theirs = on_disk("\n\n^KBolt ^Kleft this universal message:\n^Pgone now");
-  const pid_t holder = hold_lock(elsewhere("today.dat"), theirs);
+  const pid_t holder =
+      hold_lock(third + game_.path().substr(shared_.size()) + "/today.dat", theirs);
   ASSERT_GT(holder, 0) << "cannot lock today.dat through the other client";
 
   Session s;

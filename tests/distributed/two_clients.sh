@@ -92,7 +92,7 @@ teardown() {
   set +e
   # A client that was killed leaves a mount that answers nothing; it goes
   # too.
-  for mount in "$scratch/b" "$scratch/a"; do
+  for mount in "$scratch/c" "$scratch/b" "$scratch/a"; do
     grep -q " $mount fuse" /proc/self/mounts && { umount "$mount" 2>/dev/null || umount -l "$mount"; }
   done
   # The pids recorded: the clients', glusterd's, and those of its bricks and
@@ -133,7 +133,7 @@ trap teardown EXIT
 trap 'exit 130' INT TERM
 
 set_up() {
-  mkdir -p "$scratch"/{state,run,log,sockets,bricks/1,bricks/2,bricks/3,a,b}
+  mkdir -p "$scratch"/{state,run,log,sockets,bricks/1,bricks/2,bricks/3,a,b,c}
   # Bricks, the self-heal daemon and the command line keep sockets and logs in
   # fixed places; ours are bound over them.
   for bound in "sockets:/run/gluster" "log:/var/log/glusterfs" "state:/var/lib/glusterd"; do
@@ -191,6 +191,9 @@ EOF
   gluster_cli volume start "$volume" >/dev/null
   mount_client in_server a
   mount_client in_other b
+  # A third client on the second machine, for the test that makes that
+  # machine vanish after the second client was killed.
+  mount_client in_other c
 }
 
 # The FUSE client, with the kernel's caches of attributes and names off and
@@ -213,18 +216,21 @@ set_up
 mkdir "$scratch/a/games"
 export VOIDRAKE_SHARED_DIR="$scratch/a/games"
 export VOIDRAKE_SHARED_DIR_AGAIN="$scratch/b/games"
-[ -d "$VOIDRAKE_SHARED_DIR_AGAIN" ] || {
-  echo "the second client does not see the first one's directory" >&2
+export VOIDRAKE_SHARED_DIR_THIRD="$scratch/c/games"
+[ -d "$VOIDRAKE_SHARED_DIR_AGAIN" ] && [ -d "$VOIDRAKE_SHARED_DIR_THIRD" ] || {
+  echo "the other clients do not see the first one's directory" >&2
   exit 1
 }
 export VOIDRAKE_PING_TIMEOUT=$ping_timeout
 case "$mode" in
   test)
-    # Half the fifty callers on each client, then the two clients' own
-    # checks; the last of them makes the second client vanish.
+    # Half the fifty callers on each client, then the clients' own checks;
+    # the last two kill the second client's FUSE process, then make the
+    # second machine vanish with the third client on it.
     timeout -k 5 300 "$build/tests/many_nodes_session_test"
-    VOIDRAKE_SHARED_DIR_AGAIN_VANISH="nsenter --net=/run/netns/$other_ns ip link set $tag-b0 down &&
-      kill -9 $(cat "$scratch/run/client-b.pid")" \
+    VOIDRAKE_SHARED_DIR_AGAIN_KILL="kill -9 $(cat "$scratch/run/client-b.pid")" \
+      VOIDRAKE_SHARED_DIR_THIRD_VANISH="nsenter --net=/run/netns/$other_ns ip link set $tag-b0 down &&
+        kill -9 $(cat "$scratch/run/client-c.pid")" \
       timeout -k 5 300 "$build/tests/two_clients_session_test"
     ;;
   bench)

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -607,6 +608,15 @@ int main(int argc, char** argv) {
     } else if (std::strcmp(argv[i], "--mount") == 0) {
       mount_path = argv[i + 1];
     }
+  }
+  if (std::strcmp(argv[argc - 1], "--mount") == 0) {
+    std::fprintf(stderr, "--mount needs the directory on the volume to measure in\n");
+    return 2;
+  }
+  if (!mount_path.empty() && access(mount_path.c_str(), W_OK | X_OK) != 0) {
+    std::fprintf(stderr, "cannot make a game in %s: %s\n", mount_path.c_str(),
+                 std::strerror(errno));
+    return 2;
   }
   const std::string voidrake = session::voidrake_path();
   const std::string empty = BENCH_EMPTY_PROGRAM;

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # One game directory on a replicated GlusterFS volume, reached through two
 # FUSE clients as two BBS machines would reach it, all on this machine:
-# glusterd and three bricks (replica 3), the first client in one network
-# namespace of our own, the second client in another, joined by a veth pair.
+# glusterd, three bricks (replica 3) and the first client in one network
+# namespace of our own, the second client in another, joined by a veth pair
+# (and a third client beside the second, for the test that makes that
+# machine vanish).
 #
 #   two_clients.sh test BUILD_DIR    the suite's checks on the volume
 #   two_clients.sh bench BUILD_DIR   the bench, on tmpfs and on the volume
@@ -14,7 +16,7 @@
 #
 # Everything lives in a scratch directory and in a mount namespace of its
 # own, so nothing is seen or left outside: glusterd's working and run
-# directories, its logs and sockets, the bricks, the two mounts, and the
+# directories, its logs and sockets, the bricks, the mounts, and the
 # namespaces' addresses (198.18.22.0/24, a range for test networks that no
 # route of the machine names). Every command that names one of those
 # addresses runs inside one of our network namespaces. The processes we start
@@ -79,11 +81,12 @@ volume=voidrake
 # the game's lock wait of 5 s, so a node provably meets "busy" meanwhile.
 ping_timeout=8
 
+made=() # directories outside the scratch directory that we had to make
 in_server() { nsenter --net=/run/netns/"$server_ns" "$@"; }
 in_other() { nsenter --net=/run/netns/"$other_ns" "$@"; }
 gluster_cli() {
-  in_server gluster --mode=script --glusterd-sock="$scratch/run/glusterd.socket" \
-    --log-file="$scratch/log/cli.log" "$@"
+  timeout 60 nsenter --net=/run/netns/"$server_ns" gluster --mode=script \
+    --glusterd-sock="$scratch/run/glusterd.socket" --log-file="$scratch/log/cli.log" "$@"
 }
 
 teardown() {
@@ -126,6 +129,9 @@ teardown() {
   for dir in /run/gluster /var/log/glusterfs /var/lib/glusterd; do
     mountpoint -q "$dir" && umount -l "$dir"
   done
+  for dir in "${made[@]}"; do
+    rmdir "$dir"
+  done
   rm -rf "$scratch"
   exit "$status"
 }
@@ -137,7 +143,7 @@ set_up() {
   # Bricks, the self-heal daemon and the command line keep sockets and logs in
   # fixed places; ours are bound over them.
   for bound in "sockets:/run/gluster" "log:/var/log/glusterfs" "state:/var/lib/glusterd"; do
-    mkdir -p "${bound#*:}"
+    [ -d "${bound#*:}" ] || { mkdir -p "${bound#*:}" && made+=("${bound#*:}"); }
     mount --bind "$scratch/${bound%%:*}" "${bound#*:}"
   done
   cat >"$scratch/glusterd.vol" <<EOF
@@ -166,8 +172,8 @@ EOF
   in_server ip link set "$tag-a0" up
   in_other ip link set "$tag-b0" up
 
-  in_server glusterd -f "$scratch/glusterd.vol" -p "$scratch/run/glusterd.pid" \
-    -l "$scratch/log/glusterd.log"
+  timeout 30 nsenter --net=/run/netns/"$server_ns" glusterd -f "$scratch/glusterd.vol" \
+    -p "$scratch/run/glusterd.pid" -l "$scratch/log/glusterd.log"
   for _ in $(seq 100); do
     gluster_cli volume list >/dev/null 2>&1 && break
     sleep 0.1

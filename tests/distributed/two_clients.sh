@@ -63,7 +63,7 @@ done
 if [ -z "${VOIDRAKE_TWO_CLIENTS_INSIDE:-}" ]; then
   if ps -eo stat=,comm= | awk '$1 !~ /^Z/ && ($2 == "glusterd" || $2 == "glusterfsd") { found = 1 }
       END { exit !found }'; then
-    skip "a machine without a glusterd of its own (one is running; it is left alone)"
+    skip "a machine where no glusterd runs yet (one does; it is left alone)"
   fi
   VOIDRAKE_TWO_CLIENTS_INSIDE=1 exec unshare --mount --propagation private "$0" "$@"
 fi

@@ -10,14 +10,21 @@
 //   voidrake_bench --compare FILE  replays a kept stream and this build's
 //                                  through the terminal, screen by screen
 //   voidrake_bench --visit-only    only the visit's writes and bytes
+//   voidrake_bench --mount DIR     also one node's key to prompt and the
+//                                  maintenance with the game directory in
+//                                  DIR (a network file system), beside the
+//                                  same on tmpfs (/dev/shm)
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -509,6 +516,61 @@ bool start_up_times(const std::string& voidrake, const std::string& game, const 
   return true;
 }
 
+// ---- on a network file system ----------------------------------------------------------
+
+struct PlaceFigures {
+  Percentiles keys;
+  double maintenance_ms = 0;
+};
+
+// One node's key to prompt and the maintenance, with the game directory
+// made under `root`.
+bool place_figures(const std::string& voidrake, const std::string& root, PlaceFigures& result) {
+  setenv("TMPDIR", root.c_str(), 1);  // where GameDirectory makes its directory
+  session::GameDirectory game;
+  if (!make_bench_game(game, kRosterSize)) {
+    std::fprintf(stderr, "cannot make a game under %s\n", root.c_str());
+    return false;
+  }
+  CallerLine node;
+  if (!node.start_node(voidrake, game.path(), 1, caller_of(1)) || !log_on_to_camp(node, 1) ||
+      !key_to_prompt(node, prompt_of(1), "?", 1000, result.keys)) {
+    std::fprintf(stderr, "the node under %s did not reach its prompts\n", root.c_str());
+    return false;
+  }
+  std::vector<double> samples;
+  const bool ran = chdir(game.path().c_str()) == 0 && maintenance_runs(10, samples);
+  if (chdir("/") != 0 || !ran) {
+    return false;
+  }
+  result.maintenance_ms = median(samples);
+  return true;
+}
+
+bool volume_figures(const std::string& voidrake, const std::string& mount) {
+  constexpr const char* kTmpfs = "/dev/shm";
+  struct statfs kind;
+  if (statfs(kTmpfs, &kind) != 0 || kind.f_type != 0x01021994) {  // TMPFS_MAGIC
+    std::fprintf(stderr, "%s is not a tmpfs here; the baseline is what it is\n", kTmpfs);
+  }
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string saved = tmpdir != nullptr ? tmpdir : "";
+  PlaceFigures tmpfs;
+  PlaceFigures volume;
+  std::printf("One node and the maintenance on tmpfs, then in %s ...\n", mount.c_str());
+  const bool measured =
+      place_figures(voidrake, kTmpfs, tmpfs) && place_figures(voidrake, mount, volume);
+  tmpdir != nullptr ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
+  if (!measured) {
+    return false;
+  }
+  add_figure("key to prompt p50, 1 node, mount (ms)", volume.keys.p50, tmpfs.keys.p50, "tmpfs", 3);
+  add_figure("key to prompt p99, 1 node, mount (ms)", volume.keys.p99, tmpfs.keys.p99, "tmpfs", 3);
+  add_figure("maintenance of 200 pilots, mount, median (ms)", volume.maintenance_ms,
+             tmpfs.maintenance_ms, "tmpfs", 2);
+  return true;
+}
+
 int echo_prompts() {
   char key[64];
   for (;;) {
@@ -531,6 +593,7 @@ int main(int argc, char** argv) {
   }
   std::string record_path;
   std::string compare_path;
+  std::string mount_path;
   bool visit_only = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--visit-only") == 0) {
@@ -542,7 +605,18 @@ int main(int argc, char** argv) {
       record_path = argv[i + 1];
     } else if (std::strcmp(argv[i], "--compare") == 0) {
       compare_path = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--mount") == 0) {
+      mount_path = argv[i + 1];
     }
+  }
+  if (std::strcmp(argv[argc - 1], "--mount") == 0) {
+    std::fprintf(stderr, "--mount needs the directory on the volume to measure in\n");
+    return 2;
+  }
+  if (!mount_path.empty() && access(mount_path.c_str(), W_OK | X_OK) != 0) {
+    std::fprintf(stderr, "cannot make a game in %s: %s\n", mount_path.c_str(),
+                 std::strerror(errno));
+    return 2;
   }
   const std::string voidrake = session::voidrake_path();
   const std::string empty = BENCH_EMPTY_PROGRAM;
@@ -647,6 +721,9 @@ int main(int argc, char** argv) {
   add_figure("maintenance, 50 busy nodes, slowest (ms)",
              *std::max_element(maintenance_loaded.begin(), maintenance_loaded.end()),
              median(maintenance_alone), "alone", 2);
+  if (!mount_path.empty() && !volume_figures(voidrake, mount_path)) {
+    return 1;
+  }
   print_figures();
 
   if (!compare_path.empty()) {

@@ -10,11 +10,18 @@
 // The test is bounded by its script, not by a time: each wait is generous
 // (a sanitizer build on a busy machine is slow), and no step depends on how
 // fast another node is.
+//
+// The same callers on two machines: given VOIDRAKE_SHARED_DIR, a directory
+// on a network file system, and VOIDRAKE_SHARED_DIR_AGAIN, the same
+// directory through a second client of it (tests/distributed/two_clients.sh
+// sets both up), the game directory is made in the first and every second
+// node runs in it through the second.
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <set>
@@ -70,6 +77,11 @@ std::string recipient_alias(int r) {
 // The pilot who is not on line that caller i pays and writes to.
 int recipient_of(int i) {
   return i % kRecipients;
+}
+
+std::string from_environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
 
 struct Step {
@@ -192,8 +204,17 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
     p.last_on = {2026, 12, 21};
     recipients.push_back(p);
   }
+  const std::string shared = from_environment("VOIDRAKE_SHARED_DIR");
+  const std::string shared_again = from_environment("VOIDRAKE_SHARED_DIR_AGAIN");
+  ASSERT_EQ(shared.empty(), shared_again.empty())
+      << "VOIDRAKE_SHARED_DIR and VOIDRAKE_SHARED_DIR_AGAIN go together";
+  if (!shared.empty()) {
+    setenv("TMPDIR", shared.c_str(), 1);  // where GameDirectory makes its directory
+  }
   GameDirectory game;
   ASSERT_TRUE(session::make_game(game, recipients, {2026, 12, 21}));
+  const std::string game_again =
+      shared.empty() ? game.path() : shared_again + game.path().substr(shared.size());
   // Interest is a hundredth of the balance: nothing on the sums these
   // accounts reach, whether the day's maintenance comes before a transfer
   // or after it.
@@ -207,7 +228,8 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
   std::vector<std::vector<Step>> visits;
   for (int i = 0; i < kCallers; ++i) {
     nodes.push_back(std::make_unique<Session>());
-    ASSERT_TRUE(nodes.back()->start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
+    ASSERT_TRUE(nodes.back()->start(i % 2 == 0 ? game.path() : game_again,
+                                    {session::voidrake_path(), "door.cfg", "LOCAL"},
                                     frozen_monday()));
     visits.push_back(visit_of(i));
   }

@@ -473,12 +473,15 @@ void enter_roster() {
                             local.tm_hour, local.tm_min, local.tm_sec));
   }
 
-  read_mail();
-
+  // The pilot is back before his mail is shown: the news says so already,
+  // and a call that ends at one of the letters saves him as back (and not
+  // rescued or absent once more at his next log-on).
   if (pilot.days_absent > 0) {
     pilot.status = kStatusReady;
   }
   pilot.days_absent = 0;
   pilot.last_on = visit.config.last_maintenance;
   pilot.on_line = true;
+
+  read_mail();
 }

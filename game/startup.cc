@@ -153,6 +153,7 @@ void start_visit() {
   const RecordStatus pair_step = complete_open_pair_step();
   if (pair_step != RecordStatus::ok && pair_step != RecordStatus::busy) {
     report_file_trouble(pair_step, kPairLockFile);
+    zap_key();  // the title screen would clear it before it is read
   }
   if (!daily_maintenance()) {
     zap_key();  // the title screen would clear the trouble before it is read

@@ -666,6 +666,40 @@ TEST_F(BetweenPilotsTest, AHyperJumpStillCostsAFightAndAPilotOnLineCannotBeChall
 
 namespace {
 
+// A careless sysop left a directory where the transfers keep their journal:
+// a transfer is refused with the reason, and no credit moves.
+TEST_F(BetweenPilotsTest, ATransferWithoutItsJournalIsRefusedAndMovesNothing) {
+  Session s;
+  ASSERT_TRUE(start_game(s, game_));
+  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(game_.make_directory("pair.lck"));
+  const std::string players = game_.read_file("players.dat");
+  s.type("F");
+  ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 300"));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  s.type("T");
+  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  s.type_line("bo");
+  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("Do you want to transfer credits to Bolt? (y/n)=> "));
+  s.type("Y");
+  ASSERT_TRUE(s.expect("How many credits would you like to transfer to Bolt?\n=> "));
+  s.type_line("100");
+  ASSERT_TRUE(s.expect("The file pair.lck is not a plain file. Please tell your SYSOP."));
+  ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 300"));
+  EXPECT_EQ(s.passed().find("You have deposited"), std::string::npos);
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  EXPECT_EQ(game_.read_file("players.dat"), players);
+  s.type("L");
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(quit_at_camp(s, "Ace"));
+  EXPECT_EQ(game_.read_pilot(1)->credits_in_bank, 300);
+  EXPECT_EQ(game_.read_pilot(2)->credits_in_bank, 300);
+  EXPECT_FALSE(game_.has_file("mail.2"));
+}
+
 // Both callers found Cy while his bank held 300: a transfer that wrote the
 // record of its search would leave him 400 or 550, not 650.
 TEST_F(BetweenPilotsTest, TwoNodesTransferringIntoOneAccountAtOnceBothArrive) {

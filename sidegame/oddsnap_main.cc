@@ -5,9 +5,11 @@
 #include <csignal>
 #include <ctime>
 
+#include "door/coded_text.h"
 #include "door/door.h"
 #include "records/hand_over.h"
 #include "records/random_number.h"
+#include "records/sysop_log.h"
 #include "records/text_files.h"
 #include "sidegame/odds_files.h"
 #include "sidegame/odds_machine.h"
@@ -15,11 +17,30 @@
 
 namespace {
 
+// ---- the sysop's log: a visit's start and end, and every trouble shown ----
+
+void log_odds(LogKind kind, std::string_view coded_text) {
+  std::string text;
+  expand_coded(coded_text, {},
+               CodedSink{[](int) {},
+                         [&text](std::string_view part) {
+                           for (const char c : part) {
+                             text.push_back(c == '\n' ? ' ' : c);
+                           }
+                         }});
+  sysop_log(kind, text);
+}
+
+void print_trouble(const char* coded_text) {
+  print_odds(coded_text);
+  log_odds(LogKind::trouble, coded_text);
+}
+
 // Start-up found nothing it can play with: the reason, a key, the end.
 // Nothing has been written.
 [[noreturn]] void refuse_visit(const char* message) {
   door_clear_screen();
-  print_odds(message);
+  print_trouble(message);
   print_odds("\n\n^PZap a Key, ^K@d");
   door_getch();
   door_exit(1);
@@ -75,6 +96,7 @@ int main(int argc, char** argv) {
   door_init(argc, argv);
   door_program_name = "Oddsnap 1.0";
   seed_random(static_cast<uint32_t>(std::time(nullptr)));
+  set_sysop_log_origin("oddsnap", door_node);
 
   OddsVisit visit;
   const OddsStartTrouble trouble = load_odds_visit(hand_over_file_name(), visit);
@@ -85,23 +107,29 @@ int main(int argc, char** argv) {
   set_printed_alias(visit.pilot.alias);
 
   const OddsPurse start{visit.jackpot_at_start, visit.pilot.credits_on_hand};
+  log_odds(LogKind::event, "visit start: pilot \"" + visit.pilot.alias + "\" for \"" +
+                               door_user_name + "\", " + std::to_string(start.credits) +
+                               " credits, jackpot " + std::to_string(start.jackpot));
   const OddsPurse end = play_odds_machine(start, random_raw);
+  log_odds(LogKind::event, "visit end: pilot \"" + visit.pilot.alias + "\", " +
+                               std::to_string(end.credits) + " credits, jackpot " +
+                               std::to_string(end.jackpot));
 
   // Shut-down: the jackpot first, then the record. A visit whose end was
   // forced by the kit never gets here and changes neither.
   const OddsSaved saved = save_odds_visit(visit, end);
   if (saved.jackpot != RecordStatus::ok) {
-    print_odds(
+    print_trouble(
         "\n\n^EThe jackpot could not be saved to ODDCFG.DAT.\nThis visit's winnings and losses "
         "are lost.  Please tell your sysop.");
     print_odds("\n\n^PZap a Key, ^K@d");
     door_getch();
   } else if (saved.credits != RecordStatus::ok) {
-    print_odds(saved.credits == RecordStatus::busy
-                   ? "\n\n^EYour credits could not be saved: PLAYERS.DAT is in use by another "
-                     "node.\nThis visit's winnings and losses are lost."
-                   : "\n\n^EYour credits could not be saved to PLAYERS.DAT.\nThis visit's "
-                     "winnings and losses are lost.  Please tell your sysop.");
+    print_trouble(saved.credits == RecordStatus::busy
+                      ? "\n\n^EYour credits could not be saved: PLAYERS.DAT is in use by another "
+                        "node.\nThis visit's winnings and losses are lost."
+                      : "\n\n^EYour credits could not be saved to PLAYERS.DAT.\nThis visit's "
+                        "winnings and losses are lost.  Please tell your sysop.");
     print_odds("\n\n^PZap a Key, ^K@d");
     door_getch();
   }

@@ -2,6 +2,7 @@
 // start, its pilot and its end with the reason, and a day's maintenance with
 // its figures, each line stamped with the (frozen) clock.
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/game_fixtures.h"
@@ -11,6 +12,7 @@ namespace {
 using session::GameDirectory;
 using session::pilot;
 using session::Session;
+using session::SessionOptions;
 
 constexpr const char* kStamp = "2026-12-22 10:00:00 voidrake node 1: ";
 
@@ -47,6 +49,50 @@ TEST(SysopLogSessionTest, TheDaysMaintenanceAndARefusedCallerAreLogged) {
                 "day's maintenance for 2026-12-22: 2 pilots aged, 0 expired, 0 back from "
                 "ejection\n" +
                 kStamp + "call end: caller \"Bob Flyer\", 0 min, refused: locked out\n");
+}
+
+// The side game logs its visits in the same log, with the credits and the
+// jackpot they began and ended with, and the trouble that turned one away.
+TEST(SysopLogSessionTest, TheSideGamesVisitsAndRefusalsAreLogged) {
+  if (session::oddsnap_path().empty()) {
+    GTEST_SKIP() << "oddsnap is not part of this build";
+  }
+  GameDirectory game;
+  ASSERT_TRUE(game.create()) << game.error();
+  PlayerRecord jane = pilot("Jane Pilot", "^KAce");
+  jane.credits_on_hand = 1234;
+  ASSERT_TRUE(game.write_pilot(1, jane));
+  std::string config = game.read_file("oddcfg.dat");
+  ASSERT_EQ(config.size(), 264u);
+  config.replace(260, 4, std::string("\x10\x27\x00\x00", 4));  // a jackpot of 10000
+  ASSERT_TRUE(game.write_file("oddcfg.dat", config));
+  const SessionOptions options = session::preloaded_clock();
+  const std::vector<std::string> command = {session::oddsnap_path(), "door.cfg", "LOCAL"};
+
+  Session refused;
+  ASSERT_TRUE(refused.start(game.path(), command, options));
+  ASSERT_TRUE(refused.expect("Please enter your name: "));
+  refused.type_line("Jane Pilot");
+  ASSERT_TRUE(refused.expect("DROPFILE.DAT is missing.  Please tell your sysop."));
+  ASSERT_TRUE(refused.expect("Zap a Key"));
+  refused.type(" ");
+  EXPECT_EQ(refused.wait_exit(), 1);
+
+  ASSERT_TRUE(game.write_file("dropfile.dat",
+                              "1\r\nJane Pilot\r\n^KAce\r\nVoidrake Local "
+                              "BBS\r\nThe Sysop\r\n0\r\n0\r\n60\r\n0\r\n0"));
+  Session s;
+  ASSERT_TRUE(s.start(game.path(), command, options));
+  ASSERT_TRUE(s.expect("(P,Q)=>"));
+  s.type("Q");
+  ASSERT_TRUE(s.expect("Thanks Ace for playing"));
+  EXPECT_EQ(s.wait_exit(), 0);
+
+  const std::string stamp = "2026-12-22 10:00:00 oddsnap node 1: ";
+  EXPECT_EQ(game.read_file("voidrake.log"),
+            stamp + "DROPFILE.DAT is missing.  Please tell your sysop.\n" + stamp +
+                "visit start: pilot \"Ace\" for \"Jane Pilot\", 1234 credits, jackpot 10000\n" +
+                stamp + "visit end: pilot \"Ace\", 1234 credits, jackpot 10000\n");
 }
 
 }  // namespace

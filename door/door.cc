@@ -267,6 +267,10 @@ int door_run_command(const std::string& command_line) {
   return status;
 }
 
+void door_set_end_handler(void (*handler)(DoorEndReason reason)) {
+  kit.end_handler = handler;
+}
+
 void door_exit(int exit_code) {
   std::exit(exit_code);
 }

@@ -82,3 +82,13 @@ int door_run_command(const std::string& command_line);
 
 // The kit's exit step, then the end of the program.
 [[noreturn]] void door_exit(int exit_code);
+
+// Why the kit ends a call by itself (inside a key wait or a read of the
+// line): the caller is gone, his time is used up, he was idle too long, or
+// the sysop ended the call with his keys.
+enum class DoorEndReason { lost_carrier, time_limit, idle, sysop };
+// The program's last word before such an end: called once, just before the
+// kit's exit step, and never when the program ends the call itself through
+// door_exit. The handler must not use the line (it may be gone) nor wait
+// for a key; it saves what the program must keep. nullptr removes it.
+void door_set_end_handler(void (*handler)(DoorEndReason reason));

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "door/cp437.h"
+#include "door/door.h"
 #include "door/key_parser.h"
 #include "door/screen_model.h"
 #include "door/telnet.h"
@@ -111,6 +112,7 @@ struct Kit {
   int64_t last_byte_milliseconds = 0;
   bool carrier_lost = false;
   bool exiting = false;
+  void (*end_handler)(DoorEndReason reason) = nullptr;  // door_set_end_handler
   bool in_chat = false;
   std::string config_path;  // absolute, for external programs
   SavedMode saved_modes[2];

@@ -118,8 +118,17 @@ void lose_carrier() {
 
 void end_if_carrier_lost() {
   if (kit.carrier_lost && !kit.exiting) {
-    door_exit(0);
+    end_call(DoorEndReason::lost_carrier);
   }
+}
+
+void end_call(DoorEndReason reason) {
+  void (*handler)(DoorEndReason) = kit.end_handler;
+  kit.end_handler = nullptr;  // once, also should the handler reach a key wait
+  if (handler != nullptr) {
+    handler(reason);
+  }
+  door_exit(0);
 }
 
 namespace {
@@ -492,11 +501,11 @@ bool discard_typeahead(int watched) {
 
 namespace {
 
-[[noreturn]] void end_with_message(const char* message) {
+[[noreturn]] void end_with_message(const char* message, DoorEndReason reason) {
   door_set_color(14, 0);
   door_puts(message);
   door_sleep(1);
-  door_exit(0);
+  end_call(reason);
 }
 
 }  // namespace
@@ -525,7 +534,7 @@ int wait_for_key(bool limits) {
       // The time limit holds before a key that is already there too: a
       // caller who keeps typing must not keep the call going past its time.
       if (limits && door_time_left() < 1) {
-        end_with_message("\nSorry, your time has expired!\n");
+        end_with_message("\nSorry, your time has expired!\n", DoorEndReason::time_limit);
       }
       const int key = kit.keys.front();
       kit.keys.pop_front();
@@ -538,11 +547,11 @@ int wait_for_key(bool limits) {
         last_step = now;
         draw_status_line();
         if (++idle_steps >= kIdleStepsAllowed) {
-          end_with_message("\nKeyboard input time has expired!\n");
+          end_with_message("\nKeyboard input time has expired!\n", DoorEndReason::idle);
         }
       }
       if (door_time_left() < 1) {
-        end_with_message("\nSorry, your time has expired!\n");
+        end_with_message("\nSorry, your time has expired!\n", DoorEndReason::time_limit);
       }
       if (kit.status_shown && door_time_on() != kit.status_time_on) {
         draw_status_line();

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "door/door.h"
+
 namespace door_internal {
 
 // Raw mode on whichever of the line's descriptors is a terminal, and back.
@@ -32,6 +34,9 @@ void send_wanted_colour();
 // maintenance, a fight's outcome) is finished first.
 void lose_carrier();
 void end_if_carrier_lost();
+// The kit ends the call by itself: the program's end handler once, then the
+// exit step and exit code 0.
+[[noreturn]] void end_call(DoorEndReason reason);
 
 // The waits of the kit and the exit step. A signal that stops the door is
 // handled at the next wait: the exit step, then the signal's own end.

@@ -155,7 +155,7 @@ void handle_sysop_key(int key) {
     door_minutes_allowed = held_minutes(static_cast<int64_t>(door_minutes_allowed) + 5);
     draw_status_line();
   } else if (key == door_key_f9) {
-    door_exit(0);
+    end_call(DoorEndReason::sysop);
   } else if (key == door_key_f10) {
     if (!kit.in_chat) {
       chat();

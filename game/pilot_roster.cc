@@ -15,18 +15,12 @@
 #include "game/printer.h"
 #include "game/visit.h"
 #include "records/locked_file.h"
+#include "records/presence.h"
 #include "records/text_files.h"
 
 namespace {
 
 constexpr size_t kNameLength = 20;  // bbs_name and alias hold at most 20 characters
-
-// One byte per slot, locked by the node whose caller flies that slot's pilot
-// for as long as the visit lasts. The lock goes when the process does, also
-// after a lost carrier or a kill, so it never outlives a visit the way the
-// record's on_line flag does.
-constexpr const char* kPresenceFile = "online.lck";
-LockedFile presence;
 
 const char* ship_name(int ship_type) {
   switch (ship_type) {
@@ -415,15 +409,14 @@ void enter_roster() {
     // Held from here on as well, so that a second call under this name is
     // turned away. Should a visit of the slot's former pilot hold it still,
     // the new pilot plays without it.
-    presence.open(kPresenceFile, O_RDWR | O_CREAT, LockMode::exclusive, visit.current_slot, 1);
+    hold_presence(visit.current_slot);
   } else {
     // The same pilot on two nodes at once would have each node write its
     // own copy over the other's, so that what one spent the other still has.
     // A visit that is just ending is waited for. Where the lock cannot be
     // had at all (a game directory that takes no new file), the visit goes
     // on without it, as the records it writes will tell the SYSOP.
-    if (presence.open(kPresenceFile, O_RDWR | O_CREAT, LockMode::exclusive, slot, 1) ==
-        RecordStatus::busy) {
+    if (hold_presence(slot) == RecordStatus::busy) {
       door_clear_screen();
       print_coded(
           "^EYour pilot is flying on another node right now.  Please call again when that\n"

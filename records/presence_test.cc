@@ -1,0 +1,143 @@
+#include "records/presence.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "records/locked_file.h"
+#include "records/test_directory.h"
+
+namespace {
+
+class PresenceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(directory_.ready());
+    set_lock_wait_milliseconds(50);
+  }
+  void TearDown() override {
+    release_presence();
+    set_lock_wait_milliseconds(5000);
+  }
+
+  TestDirectory directory_;
+};
+
+// Runs `child` in a forked process that holds `slot` until told to go (a
+// byte on the pipe) and reports through its exit status whether it got it.
+class OtherNode {
+ public:
+  explicit OtherNode(int slot) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(go_) != 0) {
+      return;
+    }
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      close(go_[1]);
+      const bool held = hold_presence(slot) == RecordStatus::ok;
+      const char byte = held ? 'y' : 'n';
+      if (write(ready[1], &byte, 1) != 1) {
+        _exit(3);
+      }
+      char wait_byte;
+      if (read(go_[0], &wait_byte, 1) < 0) {
+        _exit(3);
+      }
+      _exit(held ? 0 : 1);
+    }
+    close(ready[1]);
+    close(go_[0]);
+    char byte = 'n';
+    held_ = read(ready[0], &byte, 1) == 1 && byte == 'y';
+    close(ready[0]);
+  }
+  ~OtherNode() { end(); }
+  bool held() const { return held_; }
+  // The other node ends (its lock goes with it).
+  void end() {
+    if (pid_ > 0) {
+      close(go_[1]);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+    }
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int go_[2] = {-1, -1};
+  bool held_ = false;
+};
+
+TEST_F(PresenceTest, NoFileMeansNobodyAtPlayAndHoldingMakesIt) {
+  EXPECT_EQ(presence_of(3), Presence::away);
+  EXPECT_FALSE(pilot_at_play(3));
+  EXPECT_EQ(held_presence_slot(), 0);
+
+  ASSERT_EQ(hold_presence(3), RecordStatus::ok);
+  EXPECT_EQ(held_presence_slot(), 3);
+  EXPECT_TRUE(pilot_at_play(3));
+  EXPECT_FALSE(pilot_at_play(2));
+  EXPECT_FALSE(pilot_at_play(4));
+
+  // Holding another slot lets go of the first.
+  ASSERT_EQ(hold_presence(5), RecordStatus::ok);
+  EXPECT_FALSE(pilot_at_play(3));
+  EXPECT_TRUE(pilot_at_play(5));
+
+  release_presence();
+  release_presence();
+  EXPECT_EQ(held_presence_slot(), 0);
+  EXPECT_FALSE(pilot_at_play(5));
+}
+
+TEST_F(PresenceTest, AnotherNodeHoldingTheByteKeepsTheSlotBusyUntilItEnds) {
+  OtherNode other(7);
+  ASSERT_TRUE(other.held());
+  EXPECT_TRUE(pilot_at_play(7));
+  EXPECT_FALSE(pilot_at_play(6));
+  EXPECT_EQ(hold_presence(7), RecordStatus::busy);
+  EXPECT_EQ(held_presence_slot(), 0);
+  EXPECT_EQ(hold_presence(8), RecordStatus::ok);  // its neighbour is free
+
+  other.end();
+  EXPECT_FALSE(pilot_at_play(7));
+  EXPECT_EQ(hold_presence(7), RecordStatus::ok);
+}
+
+TEST_F(PresenceTest, ASecondHolderInOneProcessConflictsWithTheFirst) {
+  // Another open file description is another holder, as another node is.
+  ASSERT_EQ(hold_presence(2), RecordStatus::ok);
+  LockedFile second;
+  EXPECT_EQ(second.open(kPresenceFile, O_RDWR, LockMode::exclusive, 2, 1), RecordStatus::busy);
+  EXPECT_EQ(second.open(kPresenceFile, O_RDWR, LockMode::exclusive, 1, 1), RecordStatus::ok);
+  second.close();
+
+  release_presence();
+  ASSERT_EQ(second.open(kPresenceFile, O_RDWR, LockMode::exclusive, 2, 1), RecordStatus::ok);
+  EXPECT_EQ(presence_of(2), Presence::at_play);  // held by that other description
+  EXPECT_EQ(hold_presence(2), RecordStatus::busy);
+}
+
+TEST_F(PresenceTest, AskingNeverWaitsForAHolder) {
+  set_lock_wait_milliseconds(5000);
+  OtherNode other(4);
+  ASSERT_TRUE(other.held());
+  for (int i = 0; i < 200; ++i) {  // at the full wait, one waiting ask would take 5 s
+    ASSERT_TRUE(pilot_at_play(4));
+  }
+}
+
+TEST_F(PresenceTest, AFileThatCannotBeAskedCountsAsAtPlay) {
+  ASSERT_EQ(mkdir(kPresenceFile, 0755), 0);
+  EXPECT_EQ(presence_of(1), Presence::cannot_tell);
+  EXPECT_TRUE(pilot_at_play(1));
+  EXPECT_EQ(hold_presence(1), RecordStatus::not_regular);
+  EXPECT_EQ(held_presence_slot(), 0);
+}
+
+}  // namespace

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "door/door.h"
 #include "game/printer.h"
 #include "game/visit.h"
 #include "records/sysop_log.h"
@@ -39,6 +38,24 @@ void log_call_start() {
   line += door_local ? ", local" : ", " + std::to_string(door_connect_speed) + " bps";
   sysop_log(LogKind::event, line);
   std::atexit(log_call_end);
+  door_set_end_handler(log_door_end);
+}
+
+void log_door_end(DoorEndReason reason) {
+  switch (reason) {
+    case DoorEndReason::lost_carrier:
+      set_call_end_reason("lost carrier");
+      return;
+    case DoorEndReason::time_limit:
+      set_call_end_reason("time limit");
+      return;
+    case DoorEndReason::idle:
+      set_call_end_reason("idle");
+      return;
+    case DoorEndReason::sysop:
+      set_call_end_reason("ended by the sysop");
+      return;
+  }
 }
 
 void log_pilot_at_play() {

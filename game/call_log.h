@@ -6,9 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "door/door.h"
+
 // Once the kit has the caller: the start of the call, and its end logged at
-// the program's exit, whichever way the call ends.
+// the program's exit, whichever way the call ends. It sets the kit's end
+// handler to log_door_end; a game that sets a handler of its own (to save
+// the pilot) calls log_door_end from it.
 void log_call_start();
+
+// Takes the kit's reason for ending a call by itself (a lost carrier, the
+// time limit, the idle minutes, the sysop's key) for the end's line.
+void log_door_end(DoorEndReason reason);
 
 // The pilot the caller flies, found or enlisted; from here a call that ends
 // without another reason ended by quitting.

@@ -36,6 +36,15 @@ void print_trouble(const char* coded_text) {
   log_odds(LogKind::trouble, coded_text);
 }
 
+// A visit the kit ends by itself changes nothing; the log says why.
+void log_forced_end(DoorEndReason reason) {
+  const char* why = reason == DoorEndReason::lost_carrier ? "lost carrier"
+                    : reason == DoorEndReason::time_limit ? "time limit"
+                    : reason == DoorEndReason::idle       ? "idle"
+                                                          : "ended by the sysop";
+  sysop_log(LogKind::event, std::string("visit end: ") + why + ", nothing saved");
+}
+
 // Start-up found nothing it can play with: the reason, a key, the end.
 // Nothing has been written.
 [[noreturn]] void refuse_visit(const char* message) {
@@ -107,10 +116,12 @@ int main(int argc, char** argv) {
   set_printed_alias(visit.pilot.alias);
 
   const OddsPurse start{visit.jackpot_at_start, visit.pilot.credits_on_hand};
+  door_set_end_handler(log_forced_end);
   log_odds(LogKind::event, "visit start: pilot \"" + visit.pilot.alias + "\" for \"" +
                                door_user_name + "\", " + std::to_string(start.credits) +
                                " credits, jackpot " + std::to_string(start.jackpot));
   const OddsPurse end = play_odds_machine(start, random_raw);
+  door_set_end_handler(nullptr);  // the visit's end is logged here from now on
   log_odds(LogKind::event, "visit end: pilot \"" + visit.pilot.alias + "\", " +
                                std::to_string(end.credits) + " credits, jackpot " +
                                std::to_string(end.jackpot));

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "tests/drop_file_builders.h"
 #include "tests/game_fixtures.h"
+#include "tests/loopback_caller.h"
 
 namespace {
 
@@ -13,6 +16,8 @@ using session::GameDirectory;
 using session::pilot;
 using session::Session;
 using session::SessionOptions;
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
 
 constexpr const char* kStamp = "2026-12-22 10:00:00 voidrake node 1: ";
 
@@ -49,6 +54,47 @@ TEST(SysopLogSessionTest, TheDaysMaintenanceAndARefusedCallerAreLogged) {
                 "day's maintenance for 2026-12-22: 2 pilots aged, 0 expired, 0 back from "
                 "ejection\n" +
                 kStamp + "call end: caller \"Bob Flyer\", 0 min, refused: locked out\n");
+}
+
+// The kit's own ends of a call reach the log with their reason: a caller
+// who hangs up at the main menu, and one whose time runs out at the title.
+TEST(SysopLogSessionTest, ACallTheKitEndsIsLoggedWithTheReason) {
+  GameDirectory game;
+  ASSERT_TRUE(session::make_game(game, {pilot("Jane Doe", "Ace")}));
+  ASSERT_TRUE(game.make_directory("node2"));
+  session::LoopbackCaller line;
+  ASSERT_TRUE(line.open());
+  ASSERT_TRUE(game.write_file("door.cfg", session::door_config("DOOR32", "node2")));
+  ASSERT_TRUE(game.write_file("node2/DOOR32.SYS", session::door32_sys({2, line.door_side()})));
+  Session s;
+  ASSERT_TRUE(
+      s.start(game.path(), {session::voidrake_path(), "door.cfg"}, session::preloaded_clock()));
+  line.handed_over();
+  ASSERT_TRUE(session::pass_title(line));
+  ASSERT_TRUE(line.expect("Zap a Key, Ace"));
+  line.type(" ");
+  ASSERT_TRUE(session::expect_prompt(line, "Ace", 45));
+  line.hang_up();
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_THAT(game.read_file("voidrake.log"),
+              HasSubstr("2026-12-22 10:00:00 voidrake node 2: call end: caller \"Jane Doe\", "
+                        "pilot \"Ace\", 0 min, lost carrier\n"));
+
+  GameDirectory timed;
+  ASSERT_TRUE(session::make_game(timed));
+  ASSERT_TRUE(timed.make_directory("node1"));
+  ASSERT_TRUE(timed.write_file("door.cfg", session::door_config("GAP", "node1")));
+  session::DoorSys door_sys;
+  door_sys.minutes = 1;
+  ASSERT_TRUE(timed.write_file("node1/DOOR.SYS", session::door_sys(door_sys)));
+  Session late;
+  ASSERT_TRUE(late.start(timed.path(), {session::voidrake_path(), "door.cfg"},
+                         session::preloaded_clock(session::running_clock(session::kMonday, 60))));
+  ASSERT_TRUE(late.expect("Sorry, your time has expired!"));
+  EXPECT_EQ(late.wait_exit(), 0);
+  EXPECT_THAT(timed.read_file("voidrake.log"),
+              ContainsRegex("voidrake node 3: call end: caller \"JANE DOE\", [0-9]+ min, time "
+                            "limit\n$"));
 }
 
 // The side game logs its visits in the same log, with the credits and the

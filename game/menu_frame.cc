@@ -13,7 +13,7 @@ namespace {
 // The slot was reset, freed or given to another pilot while this visit ran:
 // writing would undo that, so nothing is written at all.
 [[noreturn]] void end_visit_without_slot() {
-  print_coded(
+  show_trouble(
       "\n\n^EYour pilot is no longer in its place on the pilot roster: the game was reset,\n"
       "or the SYSOP moved or deleted it. Nothing was saved.");
   zap_key();

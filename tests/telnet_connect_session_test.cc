@@ -75,10 +75,14 @@ TEST(TelnetConnectTest, ACallerNamesHimselfPlaysAsADoor32SocketDoorAndQuits) {
   const pid_t child = start_connect(line, game, 4, 101);
   ASSERT_GT(child, 0);
   ASSERT_TRUE(line.expect(kNamePrompt));
-  line.type("Jane_Pilot\r\n");
-  ASSERT_TRUE(
-      line.expect("A name is made of ASCII letters, digits and spaces, at most 20 of them."));
-  ASSERT_TRUE(line.expect(kNamePrompt));
+  // Three tries: a character no name has, a name too long (whose rest must
+  // not become the next try), then a good one with blanks around it.
+  for (const std::string& refused : {std::string("Jane_Pilot"), std::string(45, 'x')}) {
+    line.type(refused + "\r\n");
+    ASSERT_TRUE(
+        line.expect("A name is made of ASCII letters, digits and spaces, at most 20 of them."));
+    ASSERT_TRUE(line.expect(kNamePrompt));
+  }
   line.type("  Jane Pilot \r\n");
   ASSERT_TRUE(session::pass_title(line));
   ASSERT_TRUE(session::enlist(line, {.name = "Jane Pilot", .enter = "\r\n"}, 60));

@@ -8,8 +8,22 @@
 #include "door/door.h"
 #include "records/text_files.h"
 
+namespace {
+
+// The reason the kit gave for ending the call, for the test to read.
+void note_end(DoorEndReason reason) {
+  const char* names[] = {"lost_carrier", "time_limit", "idle", "sysop"};
+  if (std::FILE* file = std::fopen("end_reason.txt", "w")) {
+    std::fputs(names[static_cast<int>(reason)], file);
+    std::fclose(file);
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   door_init(argc, argv);
+  door_set_end_handler(note_end);
   door_program_name = "Door Probe";
   door_printf("name=%s|alias=%s|ansi=%d|security=%d|minutes=%d|speed=%ld|port=%d|node=%d|",
               door_user_name.c_str(), door_user_alias.c_str(), door_ansi ? 1 : 0,

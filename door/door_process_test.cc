@@ -701,6 +701,8 @@ TEST_F(DoorProcessTest, CarrierLossOnStandardInputOutputEndsTheCall) {
       kill(door.pid, SIGHUP);
     }
     EXPECT_EQ(door.wait_exit(), 0);
+    EXPECT_EQ(game.read_file("end_reason.txt"), "lost_carrier");
+    ASSERT_TRUE(game.remove_file("end_reason.txt"));
   }
 }
 
@@ -964,6 +966,7 @@ TEST_F(DoorProcessTest, StatusLineAndSysopKeys) {
 
   s.type(session::keys::kF9);
   EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(game.read_file("end_reason.txt"), "sysop");
 }
 
 TEST_F(DoorProcessTest, ShownFilesPauseEveryTwentyTwoLines) {
@@ -1039,6 +1042,7 @@ TEST_F(DoorProcessTest, TimeTakenAwayEndsTheCallAtTheNextKeyWait) {
   }
   ASSERT_TRUE(s.expect("\nSorry, your time has expired!\n"));
   EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(game.read_file("end_reason.txt"), "time_limit");
 }
 
 TEST_F(DoorProcessTest, SysopTimeKeysHoldTheAllowanceAtItsLimit) {
@@ -1061,6 +1065,7 @@ TEST_F(DoorProcessTest, SysopTimeKeysHoldTheAllowanceAtItsLimit) {
   EXPECT_THAT(s.output(), Not(HasSubstr("expired")));
   s.type("q");
   EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_FALSE(game.has_file("end_reason.txt")) << "the program ended the call itself";
 }
 
 TEST_F(DoorProcessTest, IdleMinutesAreCountedAfreshAtEveryKeyWait) {
@@ -1076,6 +1081,7 @@ TEST_F(DoorProcessTest, IdleMinutesAreCountedAfreshAtEveryKeyWait) {
   // Three more idle minutes in the next wait end it.
   ASSERT_TRUE(s.expect("\nKeyboard input time has expired!\n"));
   EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(game.read_file("end_reason.txt"), "idle");
 }
 
 TEST_F(DoorProcessTest, TheLocalNamePromptHasNoIdleLimit) {

@@ -7,11 +7,13 @@
 #include "game/file_trouble.h"
 #include "game/mail.h"
 #include "game/menu_frame.h"
+#include "game/pair_journal.h"
 #include "game/pilot_roster.h"
 #include "game/printer.h"
 #include "game/typed_number.h"
 #include "game/visit.h"
 #include "records/held_sums.h"
+#include "records/presence.h"
 
 namespace {
 
@@ -63,9 +65,9 @@ void transfer_credits() {
   }
   const int slot = visit.selected_slot;
   const PlayerRecord found = visit.other_pilot;
-  // A recipient playing on another line would write his own record, and with
-  // it his old balance, over the transfer at his next prompt.
-  if (found.on_line) {
+  // A recipient at play on another node would write his own record, and
+  // with it his old balance, over the transfer at his next prompt.
+  if (pilot_at_play(slot)) {
     print_coded("\n^EThat pilot is currently on-line.");
     return;
   }
@@ -75,57 +77,78 @@ void transfer_credits() {
   }
   print_coded("\n^JHow many credits would you like to transfer to ^K@f^J?\n=> ^P");
   const int32_t amount = read_amount(kDepositDigits);
-  // The payer's account is debited on disk before the recipient's is
-  // credited, and given back what did not arrive: a node killed, or a disk
-  // that fails, between the two writes loses the transfer but never makes
-  // credits that nobody paid.
-  PlayerRecord payer = visit.current_pilot;
   {
+    PlayerRecord payer = visit.current_pilot;
     PlayerRecord unlimited = found;
     unlimited.credits_in_bank = 0;
     if (!report_refusal(transfer(payer, unlimited, amount))) {
       return;
     }
   }
-  RecordStatus status = write_current_pilot(payer);
-  if (status != RecordStatus::ok) {
-    report_file_trouble(status, kPlayersFile);
-    return;
-  }
-  visit.current_pilot = payer;
+  // Both accounts change in one step (see pair_journal.h): the caller's
+  // record goes in as he stands, with the credits gone, and the recipient's
+  // as stored now, with them added; a kill between the two writes is
+  // completed by the next node. The stored copy of the caller is brought up
+  // to date first, so the step writes over nothing but his own last save.
   BankMove move;
-  bool on_line = false;
   bool gone = false;
-  status = update_pilot(slot, [&](PlayerRecord& recipient) {
-    if (recipient.bbs_name != found.bbs_name || recipient.alias != found.alias) {
-      gone = true;  // the slot changed hands since the search
-      return false;
+  bool at_play = false;
+  bool done = false;
+  PlayerRecord paid = visit.current_pilot;
+  RecordStatus status = RecordStatus::ok;
+  const char* trouble_file = kPlayersFile;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool stored_moved_on = false;
+    status = write_current_pilot(visit.current_pilot);
+    if (status != RecordStatus::ok) {
+      report_file_trouble(status, kPlayersFile);
+      return;
     }
-    if (recipient.on_line) {
-      on_line = true;
-      return false;
+    status = change_pilot_pair(
+        visit.current_slot, slot,
+        [&](PlayerRecord& payer, PlayerRecord& recipient) {
+          if (payer.bbs_name != visit.current_pilot.bbs_name || !payer.on_line) {
+            stored_moved_on = true;  // another node's maintenance, just now
+            return false;
+          }
+          if (recipient.bbs_name != found.bbs_name || recipient.alias != found.alias) {
+            gone = true;  // the slot changed hands since the search
+            return false;
+          }
+          // Asked under the recipient's record lock: a node logging him on
+          // holds his presence before it reads his record, so it either is
+          // seen here or reads the record with the transfer in it.
+          if (pilot_at_play(slot)) {
+            at_play = true;
+            return false;
+          }
+          paid = visit.current_pilot;
+          move = transfer(paid, recipient, amount);
+          if (move.result != BankResult::done || move.moved == 0) {
+            return false;
+          }
+          payer = paid;
+          return true;
+        },
+        done, trouble_file);
+    if (!stored_moved_on) {
+      break;
     }
-    PlayerRecord paid = visit.current_pilot;
-    paid.credits_in_bank += amount;  // what was debited above, paid from again
-    move = transfer(paid, recipient, amount);
-    return move.result == BankResult::done && move.moved > 0;
-  });
-  if (move.moved < amount) {
-    // Whatever did not arrive goes back into the caller's account.
-    payer.credits_in_bank += amount - move.moved;
-    const RecordStatus refund = write_current_pilot(payer);
-    visit.current_pilot = payer;
-    report_file_trouble(refund, kPlayersFile);  // else kept for the next save
+  }
+  if (done) {
+    visit.current_pilot = paid;  // also when a write failed: the next node completes it
   }
   if (status != RecordStatus::ok) {
-    report_file_trouble(status, kPlayersFile);
-    return;
+    report_file_trouble(status, trouble_file);
+    if (!done) {
+      return;
+    }
   }
   if (gone) {
     print_coded("\n^ESorry, but that pilot could not be found.");
     return;
   }
-  if (on_line) {
+  if (at_play) {
     print_coded("\n^EThat pilot is currently on-line.");
     return;
   }

@@ -69,12 +69,15 @@ void send_mail() {
 
 // There is no way back: the question is asked until an alias is accepted
 // (keeping the present one is accepted too).
+// The new call sign is the pilot's only once accepted: a call that ends at
+// one of the questions saves the old one, never one another pilot uses.
 void new_alias() {
-  PlayerRecord& pilot = visit.current_pilot;
+  PlayerRecord renamed = visit.current_pilot;
   do {
     print_coded("\n^JWhat alias would you like as your ^KNEW ^Jcall sign in ^P@a^J?\n");
-    pilot.alias = door_gets(kAliasSize);
-  } while (!alias_accepted(pilot));
+    renamed.alias = door_gets(kAliasSize);
+  } while (!alias_accepted(renamed));
+  visit.current_pilot.alias = renamed.alias;
 }
 
 void colour_help() {

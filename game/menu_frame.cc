@@ -1,6 +1,7 @@
 #include "game/menu_frame.h"
 
 #include "door/door.h"
+#include "game/call_log.h"
 #include "game/daily_maintenance.h"
 #include "game/file_trouble.h"
 #include "game/mail.h"
@@ -41,11 +42,15 @@ RecordStatus catch_up_with_maintenance(PlayerRecord& record) {
   return RecordStatus::ok;
 }
 
-}  // namespace
-
-RecordStatus write_current_pilot(PlayerRecord& record) {
+// write_current_pilot without its ending: taken when the slot no longer
+// holds the caller's pilot. Nothing here prints or waits.
+RecordStatus store_current_pilot(PlayerRecord& record) {
   RecordStatus status = RecordStatus::taken;
-  if (record.on_line && record.bbs_name == visit.current_pilot.bbs_name) {
+  // While the pilot plays, also a record going off line (a quit, a hang-up)
+  // is first written only while the stored copy is on line: when another
+  // node's maintenance took it off line meanwhile, the day's share goes in
+  // first.
+  if (visit.current_pilot.on_line && record.bbs_name == visit.current_pilot.bbs_name) {
     status = write_playing_pilot(visit.current_slot, record);
     if (status == RecordStatus::taken) {
       // Off line or no longer ours: which one, the plain write below tells.
@@ -58,6 +63,32 @@ RecordStatus write_current_pilot(PlayerRecord& record) {
   } else {
     status = write_held_pilot(visit.current_slot, record, visit.current_pilot.bbs_name);
   }
+  return status;
+}
+
+// The kit ends the call (a hang-up, the time limit, the idle minutes, the
+// sysop's key): the visit ends as a quit does, writing nothing to the line.
+// Every place keeps current_pilot whole at its key waits, so it is saved as
+// the pilot stands; and off line on disk, so nothing takes the pilot for
+// one who plays on until the next day.
+void save_at_call_end(DoorEndReason reason) {
+  log_door_end(reason);
+  if (visit.current_slot <= 0) {
+    return;
+  }
+  PlayerRecord record = visit.current_pilot;
+  record.on_line = false;
+  store_current_pilot(record);  // nobody is left to be told of trouble
+}
+
+}  // namespace
+
+void save_pilot_when_call_ends() {
+  door_set_end_handler(save_at_call_end);
+}
+
+RecordStatus write_current_pilot(PlayerRecord& record) {
+  const RecordStatus status = store_current_pilot(record);
   if (status == RecordStatus::taken) {
     end_visit_without_slot();
   }
@@ -102,9 +133,11 @@ void quit_game() {
 }
 
 void end_visit() {
-  visit.current_pilot.on_line = false;
   if (visit.current_slot > 0) {
-    RecordStatus status = write_current_pilot(visit.current_pilot);
+    PlayerRecord leaving = visit.current_pilot;
+    leaving.on_line = false;
+    RecordStatus status = write_current_pilot(leaving);
+    visit.current_pilot = leaving;
     if (status != RecordStatus::ok) {
       report_file_trouble(status, kPlayersFile);
       door_sleep(2);  // long enough to read it before the goodbye screen clears it

@@ -42,6 +42,11 @@ void save_current_pilot();
 // go in, so the day is not undone; keep `record` as written.
 RecordStatus write_current_pilot(PlayerRecord& record);
 
+// From here on, a call that the kit ends (a hang-up, the time limit, the idle
+// minutes, the sysop's key) saves the caller's pilot as he stands and takes
+// him off line on disk, as a quit does, without a word to the line.
+void save_pilot_when_call_ends();
+
 // "Do you really want to quit?": returns on No; on Yes ends the visit.
 void quit_game();
 

@@ -56,26 +56,36 @@ void resign_pilot(PlayerRecord& pilot) {
 
 namespace {
 
+// The completed class and the new ship are set on a copy: until the new
+// start is stored, the pilot in memory stays as he was, so a call that ends
+// at the ship question saves no half-made completion (a class marked done
+// with the old ship kept); the boss is then still to be beaten.
 void complete_missions() {
   PlayerRecord& pilot = visit.current_pilot;
   const PlayerRecord before = pilot;
+  PlayerRecord next = pilot;
   door_clear_screen();
   print_coded_format("^OCONGRATULATIONS!!! You have completed the %s ^Omissions.",
                      ship_type_text(pilot.ship_type));
-  if (complete_ship_class(pilot)) {
+  const bool penta_gun = complete_ship_class(next);
+  if (penta_gun) {
     print_coded("\n\nYou are an extraordinary pilot. You are hereby commissioned");
     print_coded("\nto be one of the first pilots to fly the powerful ^DPENTA-GUN^O.");
     print_coded("\nOnly the best deserve to fly in the ^DPENTA-GUN ^OWing.");
-    zap_key();
   } else {
     print_coded("\nNow it is time for you to move on to one of the other ship types.\n\n");
-    choose_ship();
+    choose_ship(next);
   }
+  pilot = next;
   if (init_new_pilot(SlotUse::owned) != NewPilotResult::stored) {
     // Without the first weapon and shield the new start cannot be made: the
     // pilot stays as before the victory and may fight the boss again.
     pilot = before;
     zap_key();
+    return;
+  }
+  if (penta_gun) {
+    zap_key();  // the commission is read with the new start already stored
   }
 }
 

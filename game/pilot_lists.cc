@@ -7,6 +7,7 @@
 #include "game/file_trouble.h"
 #include "game/list_rules.h"
 #include "game/printer.h"
+#include "records/presence.h"
 #include "records/record_files.h"
 
 namespace {
@@ -22,6 +23,14 @@ std::vector<PlayerRecord> read_whole_roster() {
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kPlayersFile);
     roster.clear();
+  }
+  // On line is who holds his presence now: a flag left by a node that was
+  // killed, or cleared by another node's maintenance, says nothing.
+  for (size_t i = 0; i < roster.size(); ++i) {
+    const Presence presence = presence_of(static_cast<int>(i) + 1);
+    if (presence != Presence::cannot_tell) {
+      roster[i].on_line = presence == Presence::at_play;
+    }
   }
   return roster;
 }

@@ -82,7 +82,9 @@ bool alias_accepted(const PlayerRecord& pilot) {
     print_coded("\n^MYour call sign can not be empty.\n");
     return false;
   }
-  print_coded("^P@d ^Jis what you want?");
+  // The alias asked about, not @d: a pilot who renames himself keeps his
+  // old call sign until the new one is accepted.
+  print_coded("^P" + pilot.alias + " ^Jis what you want?");
   if (!ask_yes_no()) {
     return false;
   }
@@ -238,6 +240,10 @@ NewPilotResult init_new_pilot(SlotUse use) {
   apply_starting_values(pilot, visit.config, visit.weapon, visit.shield);
 
   if (use == SlotUse::owned) {
+    // The pilot plays on in his new ship: still on line, or his next save
+    // would find the stored copy off line, and the lists and other nodes
+    // would take him for one who is not playing.
+    pilot.on_line = visit.current_pilot.on_line;
     visit.current_pilot = pilot;
     // Should the write fail, the record stays in memory for the next prompt.
     save_current_pilot();
@@ -270,8 +276,7 @@ NewPilotResult init_new_pilot(SlotUse use) {
   return NewPilotResult::stored;
 }
 
-void choose_ship() {
-  PlayerRecord& pilot = visit.current_pilot;
+void choose_ship(PlayerRecord& pilot) {
   for (;;) {
     print_coded("\n^JWhat type of ship would you like?\n");
     if (!pilot.dual_gun_complete) {
@@ -338,7 +343,7 @@ void enlist_pilot() {
   print_coded_format("^JWelcome to ^P@a^J, ^P%s^J!\n", door_user_name.c_str());
   ask_alias(pilot);
 
-  choose_ship();
+  choose_ship(visit.current_pilot);
   print_coded("\n\nWhat is your gender (M/F)? ");
   for (;;) {
     int key = upper_key(door_getch());
@@ -408,8 +413,16 @@ void enter_roster() {
     enlist_pilot();  // leaves the new pilot in current_pilot, stored in current_slot
     // Held from here on as well, so that a second call under this name is
     // turned away. Should a visit of the slot's former pilot hold it still,
-    // the new pilot plays without it.
-    hold_presence(visit.current_slot);
+    // the new pilot plays without it. Between the slot's claim and the hold
+    // another node saw him as not at play and may have paid or beaten him:
+    // the record is read again now that he is held.
+    if (hold_presence(visit.current_slot) == RecordStatus::ok) {
+      PlayerRecord stored;
+      if (read_pilot(visit.current_slot, stored) == RecordStatus::ok &&
+          stored.bbs_name == visit.current_pilot.bbs_name) {
+        visit.current_pilot = stored;
+      }
+    }
   } else {
     // The same pilot on two nodes at once would have each node write its
     // own copy over the other's, so that what one spent the other still has.

@@ -19,8 +19,8 @@ void enter_roster();
 void enlist_pilot();
 
 // Asks for one of the ship types whose missions the pilot has not completed
-// and sets ship_type.
-void choose_ship();
+// and sets ship_type of `pilot`.
+void choose_ship(PlayerRecord& pilot);
 
 enum class SlotUse {
   claim_new,  // a pilot being enlisted: the slot is claimed when first written

@@ -196,12 +196,15 @@ TEST_F(RosterFiles, RestartOnAnOwnedSlotRewritesThatSlot) {
   veteran.level = 10;
   veteran.ship_type = kTriGun;
   veteran.dual_gun_complete = true;
+  veteran.on_line = true;  // he plays on in the new ship
   write_roster({pilot_named("Ann", "Ann"), veteran});
   visit.pilot_count = 2;
   visit.current_slot = 2;
   visit.current_pilot = veteran;
   ASSERT_EQ(init_new_pilot(SlotUse::owned), NewPilotResult::stored);
   PlayerRecord stored = slot_on_disk(2);
+  EXPECT_TRUE(stored.on_line);
+  EXPECT_TRUE(visit.current_pilot.on_line);
   EXPECT_EQ(stored.level, 1);
   EXPECT_EQ(stored.ship_type, kTriGun);
   EXPECT_EQ(stored.shields_max, 13);

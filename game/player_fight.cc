@@ -9,12 +9,14 @@
 #include "game/mail.h"
 #include "game/menu_frame.h"
 #include "game/news.h"
+#include "game/pair_journal.h"
 #include "game/pilot_lists.h"
 #include "game/pilot_roster.h"
 #include "game/printer.h"
 #include "game/stats_screen.h"
 #include "game/visit.h"
 #include "records/held_sums.h"
+#include "records/presence.h"
 #include "records/random_number.h"
 #include "records/record_files.h"
 
@@ -25,10 +27,15 @@ const RandomSource kRandom = random_number;
 // The fight's own hold on the other pilot: his record as the fight changes
 // it and his slot. A prompt's mail check sets selected_slot to a sender, so
 // the fight never reads whom it fights from the visit; other_pilot is set
-// from here before every text that prints him with @f.
+// from here before every text that prints him with @f. The challenger's
+// shields in the fight live here too: his record keeps those he came with,
+// as the damage of a fight between pilots does not last, so that it is whole
+// at every key wait of the fight.
 struct Duel {
   PlayerRecord opponent;
   int slot = 0;
+  int16_t my_shields = 0;
+  bool counted = false;  // the day's fight is used (and saved)
 };
 
 enum class Outcome { hyper_jump, challenger_destroyed, opponent_destroyed };
@@ -41,7 +48,7 @@ void print_opponent(const Duel& duel, const char* text) {
 void show_status(const Duel& duel) {
   const PlayerRecord& me = visit.current_pilot;
   print_coded_format("\n\n^K@d ^J=> Shields: ^O%i/%i     ^JTorpedoes Left: ^O%i/%i",
-                     me.shields_left, me.shields_max, me.torpedos_left, me.torpedo_max);
+                     duel.my_shields, me.shields_max, me.torpedos_left, me.torpedo_max);
   visit.other_pilot = duel.opponent;
   print_coded_format("\n^M@f ^J=> Shields: ^O%i", duel.opponent.shields_left);
   print_coded("\n\n^J(^FA^J)ttack");
@@ -75,6 +82,19 @@ void show_opponent_shot(const Shot& shot) {
   }
 }
 
+// The fight uses one of the day's fights once it begins to count: at its
+// first exchange of fire or its hyper jump. It is saved at once, so neither
+// a hang-up nor a kill gives it back.
+void count_fight(Duel& duel) {
+  if (duel.counted) {
+    return;
+  }
+  duel.counted = true;
+  PlayerRecord& me = visit.current_pilot;
+  me.player_fights_left = held_sum16(me.player_fights_left, -1);
+  save_current_pilot();
+}
+
 // The fight loop, up to a destroyed ship or a hyper jump.
 Outcome fight(Duel& duel) {
   for (;;) {
@@ -87,11 +107,14 @@ Outcome fight(Duel& duel) {
     } else if (key == 'F') {
       attack = Attack::torpedo;
     } else if (key == 'H') {
+      count_fight(duel);
       return Outcome::hyper_jump;
     } else {
       continue;
     }
-    const PlayerTurn turn = player_fight_turn(visit.current_pilot, duel.opponent, attack, kRandom);
+    PlayerRecord fighter = visit.current_pilot;
+    fighter.shields_left = duel.my_shields;
+    const PlayerTurn turn = player_fight_turn(fighter, duel.opponent, attack, kRandom);
     visit.other_pilot = duel.opponent;
     if (turn.refusal == TurnRefusal::not_stronger) {
       print_coded("\n\n^EYou can only use torpedos against stronger opponents!");
@@ -101,6 +124,9 @@ Outcome fight(Duel& duel) {
       print_coded("\n\n^EYou do not have any torpedos left!");
       continue;
     }
+    duel.my_shields = fighter.shields_left;
+    visit.current_pilot.torpedos_left = fighter.torpedos_left;  // a torpedo fired is gone
+    count_fight(duel);
     if (turn.exchange.pilot_first) {
       show_challenger_shot(turn.exchange.pilot);
       show_opponent_shot(turn.exchange.opponent);
@@ -117,88 +143,120 @@ Outcome fight(Duel& duel) {
   }
 }
 
-// Moves the spoils between the caller and the other pilot's record as it is
-// on disk now, under one lock, so nothing another node wrote into that record
-// since the search (a transfer into his bank) is lost. His shields there are
-// still those he had before the fight. The caller's side changes only when
-// the other side was written. A pilot who logged on during the fight is
-// left alone, as his node writes the record it read at log-on over anything
-// put into it now; so is a slot that changed hands (the sysop deleted the
-// pilot, the day's maintenance expired him).
-enum class Settlement { settled, came_on_line, gone };
-RecordStatus settle(const Duel& duel, Outcome outcome, Spoils& spoils, Settlement& settlement) {
-  PlayerRecord me = visit.current_pilot;
+// Moves the spoils between both pilots' records in one step (see
+// pair_journal.h), on the other pilot's record as it is on disk now, so
+// nothing another node wrote into it since the search (a transfer into his
+// bank, the day's maintenance) is lost, and the caller's as he stands: with
+// the fight used, the spoils, and the shields he came with. Under that
+// step's locks the other pilot is asked again: a pilot who logged on during
+// the fight is left alone, as his node writes the record it read over
+// anything put into it now; a pilot whom another challenger beat meanwhile
+// is beaten once a day only; a slot that changed hands (the sysop deleted
+// the pilot, the day's maintenance expired him) has nobody to settle with.
+enum class Settlement { settled, came_on_line, beaten_meanwhile, gone };
+RecordStatus settle(const Duel& duel, Outcome outcome, Spoils& spoils, Settlement& settlement,
+                    const char*& trouble_file) {
+  trouble_file = kPlayersFile;
   settlement = Settlement::gone;
-  const RecordStatus status = update_pilot(duel.slot, [&](PlayerRecord& opponent) {
-    if (opponent.bbs_name != duel.opponent.bbs_name) {
-      return false;  // nobody to settle with
+  bool done = false;
+  PlayerRecord settled = visit.current_pilot;
+  RecordStatus status = RecordStatus::ok;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    bool stored_moved_on = false;
+    // The stored copy brought up to date first (another node's maintenance
+    // may have taken it off line), so the step writes over nothing but the
+    // caller's own last save.
+    status = write_current_pilot(visit.current_pilot);
+    if (status != RecordStatus::ok) {
+      return status;
     }
-    if (opponent.on_line) {
-      settlement = Settlement::came_on_line;
-      return false;
+    status = change_pilot_pair(
+        visit.current_slot, duel.slot,
+        [&](PlayerRecord& me_stored, PlayerRecord& opponent) {
+          if (me_stored.bbs_name != visit.current_pilot.bbs_name || !me_stored.on_line) {
+            stored_moved_on = true;
+            return false;
+          }
+          if (opponent.bbs_name != duel.opponent.bbs_name) {
+            settlement = Settlement::gone;
+            return false;
+          }
+          if (pilot_at_play(duel.slot)) {
+            settlement = Settlement::came_on_line;
+            return false;
+          }
+          if (opponent.status != kStatusReady) {
+            settlement = Settlement::beaten_meanwhile;
+            return false;
+          }
+          settled = visit.current_pilot;
+          if (outcome == Outcome::challenger_destroyed) {
+            spoils = beat(opponent, settled);
+            settled.player_fights_left = 0;
+          } else {
+            spoils = beat(settled, opponent);
+          }
+          me_stored = settled;
+          settlement = Settlement::settled;
+          return true;
+        },
+        done, trouble_file);
+    if (!stored_moved_on) {
+      break;
     }
-    if (outcome == Outcome::challenger_destroyed) {
-      spoils = beat(opponent, me);
-      me.player_fights_left = 0;
-    } else {
-      spoils = beat(me, opponent);
-    }
+  }
+  if (done) {
+    // Also when a write failed: the next node completes the step.
+    visit.current_pilot = settled;
     settlement = Settlement::settled;
-    return true;
-  });
-  if (status == RecordStatus::ok && settlement == Settlement::settled) {
-    visit.current_pilot = me;
   }
   return status;
 }
 
+// The outcome goes to disk whole (both records, then the mail and the news)
+// before anything of it is shown and before the next key wait: a caller who
+// hangs up at the result, or is cut off anywhere after the first exchange,
+// changes nothing of it.
 void player_fight(Duel& duel) {
   PlayerRecord& me = visit.current_pilot;
-  const int16_t shields_before = me.shields_left;
-  const PlayerRecord before = me;
+  duel.my_shields = me.shields_left;
   door_clear_screen();
   print_coded("^K      Player Fight");
   print_coded("\n^J~~~~~~~~~~~~~~~~~~~~~~~");
   print_opponent(duel, "\n^JYou challenge ^M@f ^Jto a fight.");
 
   const Outcome outcome = fight(duel);
-  me.player_fights_left = held_sum16(me.player_fights_left, -1);
   const std::string my_alias = me.alias;
   std::vector<std::string> notice = {
       format_text("^K%s ^Jchallenged you to a fight!", my_alias.c_str())};
 
   Spoils spoils;
-  RecordStatus status = RecordStatus::ok;
   if (outcome != Outcome::hyper_jump) {
     Settlement settlement = Settlement::gone;
-    status = settle(duel, outcome, spoils, settlement);
-    if (status != RecordStatus::ok || settlement != Settlement::settled) {
-      // Nothing moved: no spoils, no notice, no news, and the shields as they were.
-      me.shields_left = shields_before;
+    const char* trouble_file = kPlayersFile;
+    const RecordStatus status = settle(duel, outcome, spoils, settlement, trouble_file);
+    if (settlement != Settlement::settled) {
+      // Nothing moved: no spoils, no notice, no news. The fight stays used.
       if (status != RecordStatus::ok) {
-        report_file_trouble(status, kPlayersFile);
-        me = before;  // the fight could not be told to him: as if never fought
+        report_file_trouble(status, trouble_file);
       } else if (settlement == Settlement::came_on_line) {
         print_opponent(duel, "\n\n^E@f ^Ecame on line during the fight: it does not count.");
+      } else if (settlement == Settlement::beaten_meanwhile) {
+        print_coded("\n^EThat pilot has already been BEATEN today!");
       } else {
         print_coded("\n^ESorry, but that pilot could not be found.");
       }
       zap_key();
       return;
     }
+    report_file_trouble(status, trouble_file);  // settled all the same (see settle)
   }
-  visit.other_pilot = duel.opponent;
   switch (outcome) {
     case Outcome::hyper_jump:
-      print_coded("\n\n^OYou manage to hyper jump to safety.");
       notice.push_back(format_text("^K%s ^Jhyperspaced away! What a chicken!", my_alias.c_str()));
       break;
     case Outcome::challenger_destroyed:
       notice.push_back(format_text("^JYou beat ^K%s^J!", my_alias.c_str()));
-      print_coded("\n\n^EYou lose ^K@d^E!");
-      print_coded("\nYou lost ^P");
-      door_printf("%ld", static_cast<long>(spoils.experience));
-      print_coded("^E experience points and all credits on hand!");
       notice.push_back(format_text("^JYou won %ld experience points and %ld credits!",
                                    static_cast<long>(spoils.experience),
                                    static_cast<long>(spoils.credits)));
@@ -207,12 +265,6 @@ void player_fight(Duel& duel) {
       break;
     case Outcome::opponent_destroyed:
       notice.push_back(format_text("^EYou were beaten by ^K%s^E!", my_alias.c_str()));
-      print_coded("\n\n^CYou beat ^M@f^C!");
-      print_coded("\n\n^OYou gained ^P");
-      door_printf("%ld", static_cast<long>(spoils.experience));
-      print_coded(" ^Oexperience points and gained ^P");
-      door_printf("%ld", static_cast<long>(spoils.credits));
-      print_coded(" ^Ocredits.");
       notice.push_back(format_text("^EYou lost %ld experience points and %ld credits!",
                                    static_cast<long>(spoils.experience),
                                    static_cast<long>(spoils.credits)));
@@ -222,7 +274,27 @@ void player_fight(Duel& duel) {
   }
   const std::string mail = mail_file_name(duel.slot);
   report_file_trouble(send_notice(duel.slot, notice), mail);
-  me.shields_left = shields_before;
+
+  visit.other_pilot = duel.opponent;
+  switch (outcome) {
+    case Outcome::hyper_jump:
+      print_coded("\n\n^OYou manage to hyper jump to safety.");
+      break;
+    case Outcome::challenger_destroyed:
+      print_coded("\n\n^EYou lose ^K@d^E!");
+      print_coded("\nYou lost ^P");
+      door_printf("%ld", static_cast<long>(spoils.experience));
+      print_coded("^E experience points and all credits on hand!");
+      break;
+    case Outcome::opponent_destroyed:
+      print_coded("\n\n^CYou beat ^M@f^C!");
+      print_coded("\n\n^OYou gained ^P");
+      door_printf("%ld", static_cast<long>(spoils.experience));
+      print_coded(" ^Oexperience points and gained ^P");
+      door_printf("%ld", static_cast<long>(spoils.credits));
+      print_coded(" ^Ocredits.");
+      break;
+  }
 
   if (outcome == Outcome::opponent_destroyed) {
     print_opponent(duel, "\n\n^JWould you like to brag to ^M@f ^Jabout your victory?");
@@ -240,7 +312,7 @@ void challenge() {
   }
   Duel duel{visit.other_pilot, visit.selected_slot};
   for (bool confirmed = false;; confirmed = true) {
-    switch (check_opponent(duel.opponent)) {
+    switch (check_opponent(duel.opponent, pilot_at_play(duel.slot))) {
       case OpponentCheck::on_line:
         print_coded("\n^EThat pilot is currently on-line.");
         return;
@@ -273,8 +345,8 @@ void challenge() {
 
 }  // namespace
 
-OpponentCheck check_opponent(const PlayerRecord& opponent) {
-  if (opponent.on_line) {
+OpponentCheck check_opponent(const PlayerRecord& opponent, bool at_play) {
+  if (at_play) {
     return OpponentCheck::on_line;
   }
   if (opponent.status == kStatusBeaten) {

@@ -19,8 +19,10 @@ void challenge_menu();
 // The rules, without screen or files.
 
 // Why a pilot found by the search cannot be challenged, in the order asked.
+// `at_play`: a node holds his presence (records/presence.h); the stored
+// on_line flag is not asked.
 enum class OpponentCheck { can_fight, on_line, beaten, ejected };
-OpponentCheck check_opponent(const PlayerRecord& opponent);
+OpponentCheck check_opponent(const PlayerRecord& opponent, bool at_play);
 
 // One turn of the fight. A torpedo volley is only allowed against a pilot of
 // a higher level, and needs a torpedo (it uses one). Shields fall in both

@@ -36,23 +36,29 @@ PlayerRecord opponent(int level) {
 }
 
 TEST(PlayerFightRules, OpponentChecksInTheirOrder) {
+  // Presence decides, not the stored flag: a flag left by a killed node
+  // protects nobody, and one cleared by another node's maintenance exposes
+  // nobody who plays.
   struct Case {
-    bool on_line;
+    bool at_play;
+    bool on_line_flag;
     uint8_t status;
     OpponentCheck expected;
   };
   const Case cases[] = {
-      {false, kStatusReady, OpponentCheck::can_fight},
-      {true, kStatusReady, OpponentCheck::on_line},
-      {true, kStatusBeaten, OpponentCheck::on_line},
-      {false, kStatusBeaten, OpponentCheck::beaten},
-      {false, kStatusEjected, OpponentCheck::ejected},
+      {false, false, kStatusReady, OpponentCheck::can_fight},
+      {false, true, kStatusReady, OpponentCheck::can_fight},
+      {true, false, kStatusReady, OpponentCheck::on_line},
+      {true, true, kStatusBeaten, OpponentCheck::on_line},
+      {false, false, kStatusBeaten, OpponentCheck::beaten},
+      {false, true, kStatusEjected, OpponentCheck::ejected},
   };
   for (const Case& c : cases) {
     PlayerRecord p = opponent(3);
-    p.on_line = c.on_line;
+    p.on_line = c.on_line_flag;
     p.status = c.status;
-    EXPECT_EQ(check_opponent(p), c.expected) << c.on_line << " " << int{c.status};
+    EXPECT_EQ(check_opponent(p, c.at_play), c.expected)
+        << c.at_play << " " << c.on_line_flag << " " << int{c.status};
   }
 }
 

@@ -114,8 +114,11 @@ void enemy_fight(Trip& trip) {
     zap_key();  // no fight, no turn; the reason stays readable
     return;
   }
-  space_fight();
+  // Used as the fight begins: the fight's key waits save the pilot with it,
+  // so a caller who hangs up in the fight, or at the pause after his
+  // victory, never gets it back.
   take_fight_turn(visit.current_pilot, trip);
+  space_fight();
   if (eternal_being_comes(visit.current_pilot, trip)) {
     meet_eternal_being();
   }

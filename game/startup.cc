@@ -9,6 +9,7 @@
 #include "game/daily_maintenance.h"
 #include "game/file_trouble.h"
 #include "game/menu_frame.h"
+#include "game/pair_journal.h"
 #include "game/pilot_roster.h"
 #include "game/printer.h"
 #include "game/visit.h"
@@ -141,6 +142,7 @@ bool game_directory_writable() {
 
 void start_visit() {
   log_call_start();
+  save_pilot_when_call_ends();  // its handler also tells the log why the kit ended a call
   if (door_ansi) {
     door_clear_screen();
     print_coded("^KANSI Enabled!");
@@ -167,6 +169,13 @@ void start_visit() {
     set_call_end_reason("refused: damaged or unreadable game files");
     zap_key();
     door_exit(1);
+  }
+  // A transfer or a fight that a killed node left half written is completed
+  // before the day's maintenance ages its pilots. busy: another node is at
+  // such a step this moment, and completes the open one first.
+  const RecordStatus pair_step = complete_open_pair_step();
+  if (pair_step != RecordStatus::ok && pair_step != RecordStatus::busy) {
+    report_file_trouble(pair_step, kPairLockFile);
   }
   if (!daily_maintenance()) {
     zap_key();  // the title screen would clear the trouble before it is read

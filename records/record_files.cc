@@ -208,6 +208,66 @@ RecordStatus update_pilot(int slot, const std::function<bool(PlayerRecord&)>& ch
   return status;
 }
 
+RecordStatus update_pilot_pair(int first_slot, int second_slot, const PilotPairChange& change,
+                               const PilotPairIntent& before_writes) {
+  if (first_slot < 1 || first_slot > kMaxPilots || second_slot < 1 || second_slot > kMaxPilots ||
+      first_slot == second_slot) {
+    return RecordStatus::taken;
+  }
+  LockedFile file;
+  RecordStatus status = file.open(kPlayersFile, O_RDWR, LockMode::shared, 0, kPlayerRecordSize);
+  // The lower slot first, so two such steps never hold one lock each.
+  const int lower = std::min(first_slot, second_slot);
+  const int upper = std::max(first_slot, second_slot);
+  for (int slot : {lower, upper}) {
+    if (status == RecordStatus::ok) {
+      status = file.lock_range(LockMode::exclusive, record_offset(slot, kPlayerRecordSize),
+                               kPlayerRecordSize);
+    }
+  }
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  PlayerBytes header;
+  int count = 0;
+  status = read_header(file, header, count);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  if (upper > count) {
+    return RecordStatus::taken;
+  }
+  PlayerBytes first_bytes;
+  PlayerBytes second_bytes;
+  const int64_t first_offset = record_offset(first_slot, kPlayerRecordSize);
+  const int64_t second_offset = record_offset(second_slot, kPlayerRecordSize);
+  status = file.read_at(first_offset, first_bytes.data(), first_bytes.size());
+  if (status == RecordStatus::ok) {
+    status = file.read_at(second_offset, second_bytes.data(), second_bytes.size());
+  }
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  const PlayerRecord first_stored = decode_player(first_bytes);
+  const PlayerRecord second_stored = decode_player(second_bytes);
+  PlayerRecord first = first_stored;
+  PlayerRecord second = second_stored;
+  if (!change(first, second)) {
+    return RecordStatus::ok;
+  }
+  status = before_writes(first_stored, first, second_stored, second);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  first_bytes = encode_player(first);
+  second_bytes = encode_player(second);
+  status = file.write_at(first_offset, first_bytes.data(), first_bytes.size());
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  return file.write_at(second_offset, second_bytes.data(), second_bytes.size());
+}
+
 RecordStatus append_pilot(const PlayerRecord& from) {
   LockedFile file;
   const RecordStatus opened = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);

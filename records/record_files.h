@@ -46,6 +46,21 @@ RecordStatus append_pilot(const PlayerRecord& from);
 // same account) waits and is never lost. The slot must exist.
 RecordStatus update_pilot(int slot, const std::function<bool(PlayerRecord&)>& change);
 
+// Two pilot slots changed as one step (credits that leave one record for the
+// other): both are read under exclusive locks on their own bytes, with a
+// shared one on the header for its count, and handed to `change`. When it
+// returns true, `before_writes` gets both records as stored and as changed
+// (the place to write down what is about to happen), and only when it gives
+// ok are they written, the first slot first, all under the same locks. No
+// other writer of either record comes in between. Both slots must be
+// counted (taken otherwise, writing nothing) and differ.
+using PilotPairChange = std::function<bool(PlayerRecord& first, PlayerRecord& second)>;
+using PilotPairIntent = std::function<RecordStatus(
+    const PlayerRecord& first_stored, const PlayerRecord& first_changed,
+    const PlayerRecord& second_stored, const PlayerRecord& second_changed)>;
+RecordStatus update_pilot_pair(int first_slot, int second_slot, const PilotPairChange& change,
+                               const PilotPairIntent& before_writes);
+
 // Reads the header into header_buffer and sets pilot_count from its count
 // field. The count is never trusted beyond 200, beyond what the file holds,
 // nor below 0.

@@ -3,8 +3,11 @@
 // test puts a few hand-made pilots into a fresh game directory, plays one or
 // two callers through `voidrake door.cfg LOCAL` and checks the files byte
 // for byte afterwards.
+#include <signal.h>
+
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -300,10 +303,14 @@ TEST_F(BetweenPilotsTest, ALetterAndAPostingEndAtTheirHundredthLine) {
   EXPECT_EQ(game_.read_file("today.dat"), news + on_disk(posting));
 }
 
+// Cy plays on another node, whose maintenance of the day took him off line
+// on disk: he is at play all the same, and his node would write his old
+// balance over a transfer.
 TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
   PlayerRecord cy = pilot("Cy Wing", "Cy");
-  cy.on_line = true;  // playing on another node
+  cy.on_line = false;
   ASSERT_TRUE(game_.write_pilot(3, cy));
+  session::PilotAtPlay cy_at_play(game_, 3);
   PlayerRecord ace = pilot("Jane Pilot", "Ace");
   ace.credits_in_bank = 2000;
   ASSERT_TRUE(game_.write_pilot(1, ace));
@@ -528,9 +535,7 @@ TEST_F(BetweenPilotsTest, AnOpponentWhoLogsOnDuringTheFightIsLeftAloneAndNothing
   s.type("Y");
   ASSERT_TRUE(s.expect("(H)yper Jump Away"));
   ASSERT_TRUE(s.expect(prompt("Ace")));
-  PlayerRecord bolt_on_line = bolt;
-  bolt_on_line.on_line = true;
-  ASSERT_TRUE(game_.write_pilot(2, bolt_on_line));
+  session::PilotAtPlay bolt_logs_on(game_, 2);
   s.type("A");
   ASSERT_TRUE(
       s.expect("Bolt came on line during the fight: it does not count.\n\nZap a Key, "
@@ -549,7 +554,7 @@ TEST_F(BetweenPilotsTest, AnOpponentWhoLogsOnDuringTheFightIsLeftAloneAndNothing
   EXPECT_EQ(after->losses, 0);
   EXPECT_EQ(after->shields_left, 5);  // put back
   EXPECT_EQ(after->player_fights_left, ace.player_fights_left - 1);
-  EXPECT_EQ(game_.read_pilot(2), bolt_on_line);
+  EXPECT_EQ(game_.read_pilot(2), bolt);
   EXPECT_FALSE(game_.has_file("mail.2"));
   EXPECT_EQ(game_.read_file("today.dat"), news);
 }
@@ -615,10 +620,15 @@ TEST_F(BetweenPilotsTest, AWonChallengeWithATorpedoAndABrag) {
   EXPECT_EQ(game_.read_file("today.dat"), news + on_disk("\n\n^KAce ^Jhas beaten ^MBolt."));
 }
 
+// Cy is at play on another node; Bolt's record still says on line after a
+// node of his was killed: that protects him from nothing.
 TEST_F(BetweenPilotsTest, AHyperJumpStillCostsAFightAndAPilotOnLineCannotBeChallenged) {
   PlayerRecord cy = pilot("Cy Wing", "Cy");
-  cy.on_line = true;
   ASSERT_TRUE(game_.write_pilot(3, cy));
+  session::PilotAtPlay cy_at_play(game_, 3);
+  PlayerRecord bolt = pilot("Bob Flyer", "Bolt");
+  bolt.on_line = true;
+  ASSERT_TRUE(game_.write_pilot(2, bolt));
   const std::string news = game_.read_file("today.dat");
   Session s;
   ASSERT_TRUE(start_game(s, game_));
@@ -644,7 +654,7 @@ TEST_F(BetweenPilotsTest, AHyperJumpStillCostsAFightAndAPilotOnLineCannotBeChall
   ASSERT_TRUE(quit_at_camp(s, "Ace"));
 
   EXPECT_EQ(game_.read_pilot(1)->player_fights_left, 2);
-  EXPECT_EQ(game_.read_pilot(2), pilot("Bob Flyer", "Bolt"));
+  EXPECT_EQ(game_.read_pilot(2), bolt);
   EXPECT_EQ(game_.read_pilot(3), cy);
   EXPECT_EQ(game_.read_file("mail.2"), fight_notice({"^KAce ^Jchallenged you to a fight!",
                                                      "^KAce ^Jhyperspaced away! What a chicken!"}));
@@ -703,6 +713,199 @@ TEST_F(BetweenPilotsTest, TwoNodesTransferringIntoOneAccountAtOnceBothArrive) {
       on_disk("\n\n*BEGIN\n0\n^KBolt ^JTransfered ^P250 ^Jcredits to your account.\n*END");
   const std::string mail = game_.read_file("mail.3");
   EXPECT_TRUE(mail == from_ace + from_bolt || mail == from_bolt + from_ace) << mail;
+}
+
+}  // namespace
+
+namespace {
+
+// A caller of the local console who hangs up: the line's hang-up signal.
+bool start_for_hang_up(Session& s, const GameDirectory& game) {
+  return s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
+                 session::preloaded_clock());
+}
+
+void hang_up(Session& s) {
+  ASSERT_TRUE(s.running());
+  kill(s.pid(), SIGHUP);
+  EXPECT_EQ(s.wait_exit(session::Milliseconds(30000)), 0);
+}
+
+// Ace hangs up at each moment of a fight after its first exchange. Whatever
+// the fight had decided is on disk, both sides of it with the notice and
+// the news; the fight is used; her shields are those she came with; she is
+// off line and no longer at play, so she can be challenged again today.
+TEST_F(BetweenPilotsTest, AHangUpAnywhereAfterTheFirstExchangeChangesNothingOfTheFight) {
+  struct Case {
+    const char* moment;
+    PlayerRecord ace;
+    PlayerRecord bolt;
+    std::vector<std::pair<std::string, std::string>> steps;  // keys, then what shows
+    PlayerRecord ace_after;
+    PlayerRecord bolt_after;
+    std::vector<std::string> notice;  // empty: no mail
+    std::string news;
+  };
+  PlayerRecord loser = sure_shot(pilot("Jane Pilot", "Ace"), 5, 5);
+  loser.shields_max = 9;
+  loser.experience = 12345;
+  loser.credits_on_hand = 800;
+  PlayerRecord strong_bolt = sure_shot(pilot("Bob Flyer", "Bolt"), 100, 50);
+  strong_bolt.experience = 1000;
+  PlayerRecord beaten_ace = loser;  // 1234 of her experience and her 800 go to Bolt
+  beaten_ace.experience = 11111;
+  beaten_ace.credits_on_hand = 0;
+  beaten_ace.status = kStatusBeaten;
+  beaten_ace.player_fights_left = 0;
+  beaten_ace.losses = 1;
+  PlayerRecord paid_bolt = strong_bolt;
+  paid_bolt.experience = 2234;
+  paid_bolt.credits_on_hand = 1300;
+  paid_bolt.wins = 1;
+
+  PlayerRecord winner = sure_shot(pilot("Jane Pilot", "Ace"), 100, 30);
+  PlayerRecord weak_bolt = sure_shot(pilot("Bob Flyer", "Bolt"), 5, 300);
+  weak_bolt.level = 2;
+  weak_bolt.experience = 1000;
+  PlayerRecord winning_ace = winner;  // a torpedo used, 100 and 500 won
+  winning_ace.experience = 100;
+  winning_ace.credits_on_hand = 1000;
+  winning_ace.wins = 1;
+  winning_ace.player_fights_left = 2;
+  winning_ace.torpedos_left = 1;
+  PlayerRecord beaten_bolt = weak_bolt;
+  beaten_bolt.experience = 900;
+  beaten_bolt.credits_on_hand = 0;
+  beaten_bolt.losses = 1;
+  beaten_bolt.status = kStatusBeaten;
+  PlayerRecord fought_ace = winner;  // one exchange: the fight used, nothing else
+  fought_ace.player_fights_left = 2;
+
+  const Case cases[] = {
+      {"the pause after a loss",
+       loser,
+       strong_bolt,
+       {{"A",
+         "You lose Ace!\nYou lost 1234 experience points and all credits on hand!"
+         "\n\nZap a Key, Ace"}},
+       beaten_ace,
+       paid_bolt,
+       {"^KAce ^Jchallenged you to a fight!", "^JYou beat ^KAce^J!",
+        "^JYou won 1234 experience points and 800 credits!"},
+       "\n\n^KAce ^Jwas beaten by ^MBolt."},
+      {"the brag question after a win",
+       winner,
+       weak_bolt,
+       {{"A", "Ace => Shields: 18/30     Torpedoes Left: 2/2"},
+        {"", "Pick one Ace =>"},
+        {"F", "Would you like to brag to Bolt about your victory? (y/n)=> "}},
+       winning_ace,
+       beaten_bolt,
+       {"^KAce ^Jchallenged you to a fight!", "^EYou were beaten by ^KAce^E!",
+        "^EYou lost 100 experience points and 500 credits!"},
+       "\n\n^KAce ^Jhas beaten ^MBolt."},
+      {"the fight's prompt after the first exchange",
+       winner,
+       weak_bolt,
+       {{"A", "Ace => Shields: 18/30     Torpedoes Left: 2/2"}, {"", "Pick one Ace =>"}},
+       fought_ace,
+       weak_bolt,
+       {},
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.moment);
+    GameDirectory game;
+    ASSERT_TRUE(session::make_game(game, {c.ace, c.bolt, pilot("Cy Wing", "Cy")}));
+    const std::string news = game.read_file("today.dat");
+    Session s;
+    ASSERT_TRUE(start_for_hang_up(s, game));
+    ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+    ASSERT_TRUE(enter_camp(s, "Ace"));
+    ASSERT_TRUE(challenge(s, "bo", "Bolt"));
+    ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
+    s.type("Y");
+    ASSERT_TRUE(s.expect(prompt("Ace")));
+    for (const auto& [keys, shown] : c.steps) {
+      s.type(keys);
+      ASSERT_TRUE(s.expect(shown));
+    }
+    hang_up(s);
+
+    EXPECT_EQ(game.read_pilot(1), c.ace_after);  // off line, as she was made
+    EXPECT_EQ(game.read_pilot(2), c.bolt_after);
+    if (c.notice.empty()) {
+      EXPECT_FALSE(game.has_file("mail.2"));
+    } else {
+      EXPECT_EQ(game.read_file("mail.2"), fight_notice(c.notice));
+    }
+    EXPECT_EQ(game.read_file("today.dat"), news + on_disk(c.news));
+    EXPECT_TRUE(session::PilotAtPlay(game, 1).held()) << "her presence outlived the call";
+  }
+}
+
+// Ace and Bolt both fight Cy at the same time, and both destroy him: only
+// the first to finish beats him. The second is told, and nothing moves for
+// him but the fight he used.
+TEST_F(BetweenPilotsTest, TwoChallengersAtOnceBeatAPilotOnlyOnce) {
+  ASSERT_TRUE(game_.write_pilot(1, sure_shot(pilot("Jane Pilot", "Ace"), 10, 30)));
+  ASSERT_TRUE(game_.write_pilot(2, sure_shot(pilot("Bob Flyer", "Bolt"), 10, 30)));
+  PlayerRecord cy = sure_shot(pilot("Cy Wing", "Cy"), 1, 5);
+  cy.experience = 1000;
+  ASSERT_TRUE(game_.write_pilot(3, cy));
+  const std::string news = game_.read_file("today.dat");
+  Session a;
+  Session b;
+  ASSERT_TRUE(start_game(a, game_));
+  ASSERT_TRUE(start_game(b, game_));
+  ASSERT_TRUE(log_on(a, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(log_on(b, "Bob Flyer", "Bolt"));
+  const std::pair<Session*, std::string> callers[] = {{&a, "Ace"}, {&b, "Bolt"}};
+  for (const auto& [s, alias] : callers) {
+    ASSERT_TRUE(enter_camp(*s, alias));
+    s->type("C");
+    ASSERT_TRUE(s->expect("Challenge A Pilot (C,P,T,B,V,L,?=menu)"));
+    ASSERT_TRUE(s->expect(prompt(alias)));
+    s->type("C");
+    ASSERT_TRUE(s->expect("What is the name of the pilot?"));
+    s->type_line("cy");
+    ASSERT_TRUE(s->expect("Do you mean Cy? (y/n)=> "));
+    s->type("Y");
+    ASSERT_TRUE(s->expect("Do you really want to challenge Cy? (y/n)=> "));
+    s->type("Y");
+    ASSERT_TRUE(s->expect("Cy => Shields: 5"));
+    ASSERT_TRUE(s->expect(prompt(alias)));
+  }
+  a.type("A");
+  ASSERT_TRUE(a.expect("You beat Cy!\n\nYou gained 100 experience points and gained 500 credits."));
+  b.type("A");
+  ASSERT_TRUE(b.expect("You hit Cy with 2 lasers for 20 points of damage."));
+  ASSERT_TRUE(b.expect("That pilot has already been BEATEN today!\n\nZap a Key, Bolt"));
+  a.type("N");
+  ASSERT_TRUE(a.expect("Zap a Key, Ace"));
+  for (const auto& [s, alias] : callers) {
+    s->type(" ");
+    ASSERT_TRUE(s->expect(prompt(alias)));
+    s->type("L");
+    ASSERT_TRUE(s->expect(prompt(alias)));
+    ASSERT_TRUE(quit_at_camp(*s, alias));
+  }
+
+  EXPECT_EQ(game_.read_pilot(1)->credits_on_hand, 1000);
+  EXPECT_EQ(game_.read_pilot(1)->wins, 1);
+  PlayerRecord bolt_after = sure_shot(pilot("Bob Flyer", "Bolt"), 10, 30);
+  bolt_after.player_fights_left = 2;
+  EXPECT_EQ(game_.read_pilot(2), bolt_after);
+  PlayerRecord cy_after = cy;
+  cy_after.experience = 900;
+  cy_after.credits_on_hand = 0;
+  cy_after.losses = 1;
+  cy_after.status = kStatusBeaten;
+  EXPECT_EQ(game_.read_pilot(3), cy_after);
+  EXPECT_EQ(game_.read_file("mail.3"),
+            fight_notice({"^KAce ^Jchallenged you to a fight!", "^EYou were beaten by ^KAce^E!",
+                          "^EYou lost 100 experience points and 500 credits!"}));
+  EXPECT_EQ(game_.read_file("today.dat"), news + on_disk("\n\n^KAce ^Jhas beaten ^MCy."));
 }
 
 }  // namespace

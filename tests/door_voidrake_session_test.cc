@@ -158,7 +158,7 @@ TEST_F(DoorVoidrakeSessionTest, Door32CallerPlaysOverTelnetAndHangsUpAtAPrompt) 
   EXPECT_THAT(s.output(), Not(HasSubstr("Pick one")));
 
   // Hanging up at the quit question: the game ends by itself, and the record
-  // is as the main menu saved it, the pilot still marked as playing.
+  // is as the main menu saved it, the pilot taken off line as by a quit.
   line.type("Q");
   ASSERT_TRUE(line.expect("Do you really want to quit? (y/n)=> "));
   line.hang_up();
@@ -166,7 +166,7 @@ TEST_F(DoorVoidrakeSessionTest, Door32CallerPlaysOverTelnetAndHangsUpAtAPrompt) 
   const auto pilot = game.read_pilot(1);
   ASSERT_TRUE(pilot.has_value());
   EXPECT_EQ(pilot->alias, "Ace");
-  EXPECT_TRUE(pilot->on_line);
+  EXPECT_FALSE(pilot->on_line);
 }
 
 TEST_F(DoorVoidrakeSessionTest, CallerWhoHangsUpWhileTypingTheAliasLeavesNoPilot) {

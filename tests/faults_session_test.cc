@@ -550,7 +550,8 @@ TEST_F(KilledNodeTest, ALockHeldTooLongIsReportedAsBusyAndLosesNothing) {
 
 // Another process holds the opponent's record locked when a challenge is
 // decided: the caller is told it is busy, and the fight moves nothing. No
-// spoils, no notice, no news, and the caller's record as before the fight.
+// spoils, no notice, no news, and the caller's record as before the fight
+// but for the fight he used: it began to count at the first exchange.
 TEST_F(KilledNodeTest, AFightThatCannotReachTheOpponentsRecordMovesNothing) {
   // Sure shots: with accuracy and evasiveness 0 the challenger fires first
   // and hits, and Bolt's shields of 5 fall to -5 at the first attack.
@@ -617,7 +618,9 @@ TEST_F(KilledNodeTest, AFightThatCannotReachTheOpponentsRecordMovesNothing) {
   s.type("Y");
   EXPECT_EQ(s.wait_exit(), 0);
 
-  EXPECT_EQ(game_.read_pilot(1), ace);  // off line again, as she was made
+  PlayerRecord ace_after = ace;  // off line again, as she was made
+  ace_after.player_fights_left -= 1;
+  EXPECT_EQ(game_.read_pilot(1), ace_after);
   EXPECT_EQ(game_.read_pilot(2), bolt);
   EXPECT_FALSE(game_.has_file("mail.2"));
   EXPECT_EQ(game_.read_file("today.dat"), news);
@@ -712,7 +715,8 @@ TEST_F(KilledNodeTest, ALostCarrierAtEachKindOfWaitEndsTheGameAndLosesNothing) {
     EXPECT_EQ(s.wait_exit(session::Milliseconds(30000)), 0);
 
     PlayerRecord after = *game_.read_pilot(1);
-    after.on_line = before.on_line;  // a hang-up leaves the pilot marked as playing
+    EXPECT_FALSE(after.on_line) << "a hang-up takes the pilot off line, as a quit does";
+    after.on_line = before.on_line;
     if (external) {
       EXPECT_EQ(after.credits_on_hand, 12345) << "the program's change was written over";
       after.credits_on_hand = before.credits_on_hand;

@@ -1,5 +1,6 @@
 #include "tests/game_fixtures.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -195,6 +196,13 @@ bool quit_at_prompt(Conversation& c, std::string_view alias, std::string_view fa
 bool quit_from_main_menu(Conversation& c, std::string_view alias, std::string_view farewell) {
   return c.expect("Main Menu (E,P,T,I,Q,?)") && expect_prompt(c, alias) &&
          quit_at_prompt(c, alias, farewell);
+}
+
+PilotAtPlay::PilotAtPlay(const GameDirectory& game, int slot) {
+  if (lock_.open(game.file_path("online.lck"), O_RDWR | O_CREAT, LockMode::exclusive, slot, 1) !=
+      RecordStatus::ok) {
+    ADD_FAILURE() << "slot " << slot << "'s presence cannot be held";
+  }
 }
 
 }  // namespace session

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/locked_file.h"
 #include "records/records.h"
 #include "tests/game_directory.h"
 #include "tests/session.h"
@@ -41,6 +42,18 @@ PlayerRecord jane_as_ace();
 // The same pilot flown by `bbs_name` as `alias`, with 500 credits on hand and
 // 300 in the bank: one of the pilots who meet each other in a test.
 PlayerRecord pilot(const std::string& bbs_name, const std::string& alias);
+
+// A pilot at play on another node, as far as the game can tell: holds the
+// slot's byte of the game's online.lck for as long as the object lives.
+class PilotAtPlay {
+ public:
+  PilotAtPlay(const GameDirectory& game, int slot);
+  bool held() const { return lock_.is_open(); }
+  void release() { lock_.close(); }
+
+ private:
+  LockedFile lock_;
+};
 
 // libfaketime itself, for a clock without the faketime wrapper: a test that
 // kills programs (hang-ups, SIGKILL, many nodes at once) preloads it, since

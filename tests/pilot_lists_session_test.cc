@@ -81,6 +81,8 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   GameDirectory game;
   ASSERT_TRUE(session::make_game(game, roster()));
   const std::string players_before = game.read_file("players.dat");
+  // Pilot 4 plays on another node; the flag alone (pilot 3's) marks nobody.
+  session::PilotAtPlay elsewhere(game, 4);
   Session s;
   ASSERT_TRUE(session::start_local_game(s, game));
   ASSERT_TRUE(session::log_on_locally(s, "Jane Pilot"));

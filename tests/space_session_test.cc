@@ -376,6 +376,8 @@ TEST_F(SpaceSessionTest, EjectionCostsATenthOfTheExperienceAndAllCreditsAndEndsT
   expected.experience = 11111;
   expected.credits_on_hand = 0;
   expected.status = kStatusEjected;
+  // The fight was used as it began, so that no hang-up in it gives it back.
+  expected.space_fights_left = static_cast<int16_t>(ace.space_fights_left - 1);
   const auto pilot = game.read_pilot(1);
   ASSERT_TRUE(pilot.has_value());
   // The shields are whatever the fight left; every other field is as expected.

@@ -1,6 +1,9 @@
 // The sysop's log as calls leave it in the game directory: each call's
 // start, its pilot and its end with the reason, and a day's maintenance with
 // its figures, each line stamped with the (frozen) clock.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -95,6 +98,38 @@ TEST(SysopLogSessionTest, ACallTheKitEndsIsLoggedWithTheReason) {
   EXPECT_THAT(timed.read_file("voidrake.log"),
               ContainsRegex("voidrake node 3: call end: caller \"JANE DOE\", [0-9]+ min, time "
                             "limit\n$"));
+}
+
+// For any user but root a game directory without write permission is
+// refused at the start, to the caller and in the log (here one outside the
+// game directory, which takes none).
+TEST(SysopLogSessionTest, AGameDirectoryWithoutWritePermissionIsRefused) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "root writes a directory whatever its mode says; for root, "
+                    "ReadOnlyGameTest refuses a read-only mount instead";
+  }
+  GameDirectory game;
+  ASSERT_TRUE(session::make_game(game, {session::jane_as_ace()}));
+  GameDirectory log_place;
+  ASSERT_TRUE(log_place.create_empty());
+  ASSERT_EQ(chmod(game.path().c_str(), 0555), 0);
+  SessionOptions options = session::preloaded_clock();
+  options.environment.push_back("VOIDRAKE_LOG=" + log_place.path() + "/voidrake.log");
+  Session s;
+  ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
+  ASSERT_TRUE(s.expect("Please enter your name: "));
+  s.type_line("Jane Pilot");
+  ASSERT_TRUE(
+      s.expect("The game directory can not be written (no permission, or a read-only "
+               "disk),\nso nothing of this call could be saved. Please tell your SYSOP."));
+  ASSERT_TRUE(s.expect("Zap a Key"));
+  s.type(" ");
+  EXPECT_EQ(s.wait_exit(), 1);
+  ASSERT_EQ(chmod(game.path().c_str(), 0755), 0);
+  EXPECT_THAT(log_place.read_file("voidrake.log"),
+              HasSubstr(std::string(kStamp) +
+                        "call end: caller \"Jane Pilot\", 0 min, refused: game directory not "
+                        "writable\n"));
 }
 
 // The side game logs its visits in the same log, with the credits and the

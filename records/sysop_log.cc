@@ -1,5 +1,6 @@
 #include "records/sysop_log.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,7 +15,9 @@
 
 namespace {
 
-std::string origin_program = "voidrake";
+// Until the program names itself (a start-up that fails early), the name it
+// was started by.
+std::string origin_program = program_invocation_short_name;
 int origin_node = 0;
 
 constexpr size_t kLongestText = 400;

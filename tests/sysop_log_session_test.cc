@@ -132,6 +132,38 @@ TEST(SysopLogSessionTest, AGameDirectoryWithoutWritePermissionIsRefused) {
                         "writable\n"));
 }
 
+// A door configuration the kit cannot use ends the program before anything
+// reaches the caller, with the reason on standard error, which under a BBS
+// may reach nobody: the log keeps it, under the program's own name.
+TEST(SysopLogSessionTest, TheKitsStartUpRefusalsAreLogged) {
+  struct Case {
+    std::string program;
+    const char* config;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {session::voidrake_path(), "nosuch.cfg",
+       "voidrake node 0: door start-up refused: ERROR: Unable to open file: NOSUCH.CFG!\n"},
+      {session::voidrake_path(), "door.cfg",
+       "voidrake node 0: door start-up refused: ERROR: /nonexistent/node1/DOOR.SYS not found!\n"},
+      {session::oddsnap_path(), "nosuch.cfg",
+       "oddsnap node 0: door start-up refused: ERROR: Unable to open file: NOSUCH.CFG!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged);
+    if (c.program.empty()) {
+      continue;  // oddsnap is not part of this build
+    }
+    GameDirectory game;
+    ASSERT_TRUE(session::make_game(game));
+    ASSERT_TRUE(game.write_file("door.cfg", session::door_config("GAP", "/nonexistent/node1")));
+    Session s;
+    ASSERT_TRUE(s.start(game.path(), {c.program, c.config}, session::preloaded_clock()));
+    EXPECT_EQ(s.wait_exit(), 1);
+    EXPECT_EQ(game.read_file("voidrake.log"), "2026-12-22 10:00:00 " + c.logged);
+  }
+}
+
 // The side game logs its visits in the same log, with the credits and the
 // jackpot they began and ended with, and the trouble that turned one away.
 TEST(SysopLogSessionTest, TheSideGamesVisitsAndRefusalsAreLogged) {

@@ -4,7 +4,6 @@
 // game as a DOOR32 socket door on that same descriptor.
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -19,48 +18,22 @@ namespace {
 
 using session::GameDirectory;
 using session::LoopbackCaller;
+using session::Session;
 using ::testing::HasSubstr;
 
 constexpr const char* kNamePrompt = "Your name (ASCII letters, digits and spaces, at most 20): ";
 
-// The script on `line`'s door side, with the clock preloaded at the test
-// day; its own output (there should be none) goes to /dev/null.
-pid_t start_connect(LoopbackCaller& line, const GameDirectory& game, int nodes, int first_node) {
+// The script with `line`'s door side as its descriptor 0, as systemd hands
+// it the connection, on the test day's clock. Its terminal (the session's)
+// should see nothing.
+bool start_connect(Session& s, const LoopbackCaller& line, const GameDirectory& game, int nodes,
+                   int first_node) {
   const std::string script = std::string(VOIDRAKE_SOURCE_DIR) + "/services/telnet-connect";
-  std::vector<std::string> arguments = {script,
-                                        game.path(),
-                                        session::voidrake_path(),
-                                        std::to_string(nodes),
-                                        "60",
-                                        std::to_string(first_node)};
-  const session::SessionOptions clock = session::preloaded_clock();
-  const pid_t child = fork();
-  if (child == 0) {
-    dup2(line.door_side(), 0);
-    const int quiet = open("/dev/null", O_WRONLY);
-    dup2(quiet, 1);
-    dup2(quiet, 2);
-    for (const std::string& entry : clock.environment) {
-      putenv(const_cast<char*>(entry.c_str()));
-    }
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-      argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    execv(script.c_str(), argv.data());
-    _exit(127);
-  }
-  line.handed_over();
-  return child;
-}
-
-int wait_for(pid_t child) {
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
-    return -1;
-  }
-  return WEXITSTATUS(status);
+  const std::string as_stdin = "exec \"$0\" \"$@\" <&" + std::to_string(line.door_side());
+  return s.start(game.path(),
+                 {"/bin/sh", "-c", as_stdin, script, game.path(), session::voidrake_path(),
+                  std::to_string(nodes), "60", std::to_string(first_node)},
+                 session::preloaded_clock());
 }
 
 TEST(TelnetConnectTest, ACallerNamesHimselfPlaysAsADoor32SocketDoorAndQuits) {
@@ -72,8 +45,9 @@ TEST(TelnetConnectTest, ACallerNamesHimselfPlaysAsADoor32SocketDoorAndQuits) {
   // name is typed; none of it may reach the name.
   line.answer_negotiation_with_every_send(true);
   line.speak_telnet(true);
-  const pid_t child = start_connect(line, game, 4, 101);
-  ASSERT_GT(child, 0);
+  Session s;
+  ASSERT_TRUE(start_connect(s, line, game, 4, 101));
+  line.handed_over();
   ASSERT_TRUE(line.expect(kNamePrompt));
   // Three tries: a character no name has, a name too long (whose rest must
   // not become the next try), then a good one with blanks around it.
@@ -87,7 +61,8 @@ TEST(TelnetConnectTest, ACallerNamesHimselfPlaysAsADoor32SocketDoorAndQuits) {
   ASSERT_TRUE(session::pass_title(line));
   ASSERT_TRUE(session::enlist(line, {.name = "Jane Pilot", .enter = "\r\n"}, 60));
   ASSERT_TRUE(session::quit_at_prompt(line, "Ace", "Returning to Voidrake by telnet..."));
-  EXPECT_EQ(wait_for(child), 0);
+  EXPECT_EQ(s.wait_exit(), 0);
+  EXPECT_EQ(s.output(), "");  // no complaint of the script, nothing of the call
 
   EXPECT_EQ(game.read_file("telnet-nodes/node1/DOOR32.SYS"),
             "2\r\n0\r\n38400\r\nVoidrake telnet\r\n1\r\nJane Pilot\r\nJane Pilot\r\n10\r\n60\r\n"
@@ -110,11 +85,13 @@ TEST(TelnetConnectTest, ACallerFindsEveryNodeInUse) {
   ASSERT_EQ(flock(held, LOCK_EX), 0);
   LoopbackCaller line;
   ASSERT_TRUE(line.open());
-  const pid_t child = start_connect(line, game, 1, 1);
+  Session s;
+  ASSERT_TRUE(start_connect(s, line, game, 1, 1));
+  line.handed_over();
   ASSERT_TRUE(line.expect(kNamePrompt));
   line.type("Jane Pilot\r\n");
   ASSERT_TRUE(line.expect("Sorry, the one node of this game is in use. Please call again later."));
-  EXPECT_EQ(wait_for(child), 0);
+  EXPECT_EQ(s.wait_exit(), 0);
   close(held);
   EXPECT_EQ(game.read_file("voidrake.log"), "");
 }

@@ -28,7 +28,10 @@ void log_odds(LogKind kind, std::string_view coded_text) {
                              text.push_back(c == '\n' ? ' ' : c);
                            }
                          }});
-  sysop_log(kind, text);
+  // The screen's blank lines around a message are no part of its line.
+  const size_t first = text.find_first_not_of(' ');
+  const size_t last = text.find_last_not_of(' ');
+  sysop_log(kind, first == std::string::npos ? "" : text.substr(first, last - first + 1));
 }
 
 void print_trouble(const char* coded_text) {

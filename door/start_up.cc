@@ -20,6 +20,7 @@
 #include "door/line.h"
 #include "door/sysop_keys.h"
 #include "records/locked_file.h"
+#include "records/sysop_log.h"
 #include "records/text_files.h"
 
 namespace door_internal {
@@ -49,6 +50,21 @@ std::string upper_case(std::string text) {
   const std::string text =
       locale_is_utf8() ? cp437_to_utf8(message) : cp437_for_8bit_terminal(message);
   write_all_raw(STDERR_FILENO, text.data(), text.size());
+  // Under a BBS standard error may reach nobody: the sysop's log keeps it,
+  // its line ends as blanks, without the marker glyph and the bells.
+  std::string line;
+  for (const char c : std::string_view(message)) {
+    const bool blank = c == '\r' || c == '\n' || c == ' ';
+    if (blank && !line.empty() && line.back() != ' ') {
+      line.push_back(' ');
+    } else if (!blank && c > 0x20 && c < 0x7f) {
+      line.push_back(c);
+    }
+  }
+  while (!line.empty() && line.back() == ' ') {
+    line.pop_back();
+  }
+  sysop_log(LogKind::trouble, "door start-up refused: " + line);
   std::exit(1);
 }
 

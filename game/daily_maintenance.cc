@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <ctime>
 
 #include "door/door.h"
@@ -14,6 +15,7 @@
 #include "records/held_sums.h"
 #include "records/locked_file.h"
 #include "records/record_files.h"
+#include "records/sysop_log.h"
 #include "records/text_files.h"
 
 namespace {
@@ -120,16 +122,34 @@ bool maintenance_under_way() {
 // Nothing of the day was done: every pilot stays as he was until a start
 // that can write.
 void say_nobody_aged() {
-  print_coded(
+  show_trouble(
       "^EThe day's maintenance could not record its date, so no pilot was aged.\nPlease tell "
       "your SYSOP.\n");
 }
 
 void say_progress_not_recorded(RecordStatus status) {
   report_file_trouble(status, kMaintenanceLockFile);
-  print_coded(
+  show_trouble(
       "^EThe day's maintenance could not write down how far it got, so it stops here;\nthe next "
       "start completes it.\n");
+}
+
+// What this node's run of a maintenance did, for the sysop's log.
+struct MaintenanceFigures {
+  int aged = 0;
+  int expired = 0;
+  int rescued = 0;
+};
+MaintenanceFigures figures;
+
+void log_maintenance_done(const RecordDate& date, bool resumed) {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "day's maintenance for %04d-%02d-%02d%s: %d pilots aged, %d expired, %d back from "
+                "ejection",
+                date.year, date.month, date.day, resumed ? " (resumed)" : "", figures.aged,
+                figures.expired, figures.rescued);
+  sysop_log(LogKind::event, line);
 }
 
 // Ages counted `slot`, which held `before`, at most once: the aged record
@@ -152,6 +172,11 @@ bool age_slot(int slot, const PlayerRecord& before, bool resumed) {
     return true;
   }
   visit.other_pilot = aged;
+  if (status == RecordStatus::ok) {
+    ++figures.aged;
+    figures.expired += result.expired ? 1 : 0;
+    figures.rescued += result.rescued ? 1 : 0;
+  }
   if (result.expired) {
     // The record is freed first: a letter that waited for the mail file's
     // lock then finds the slot no longer his and is refused.
@@ -174,6 +199,8 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
   using Stage = MaintenanceJournal::Stage;
   door_clear_screen();
   print_coded("^PPerforming Maintenance. Please Wait.\n^NUpdating player file");
+  figures = MaintenanceFigures{};
+  const bool resumed = journal.stage != Stage::recording;
 
   if (journal.stage == Stage::recording) {
     // The date goes into vrcfg.dat before anything else changes: a
@@ -265,6 +292,7 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
   // The date went in first; what is left is to say the day is done.
   report_file_trouble(write_journal(lock, MaintenanceJournal{}), kMaintenanceLockFile);
   print_coded("Finished.\n");
+  log_maintenance_done(journal.date, resumed);
   return true;
 }
 

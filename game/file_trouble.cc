@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "game/call_log.h"
 #include "game/printer.h"
 #include "records/config_ranges.h"
 
@@ -11,49 +12,51 @@ void report_file_trouble(RecordStatus status, const std::string& file_name) {
     case RecordStatus::ok:
       return;
     case RecordStatus::missing:
-      print_coded_format("\n^EThe file ^P%s ^Eis missing. Please tell your SYSOP.\n",
-                         file_name.c_str());
+      show_trouble(format_text("\n^EThe file ^P%s ^Eis missing. Please tell your SYSOP.\n",
+                               file_name.c_str()));
       return;
     case RecordStatus::short_file:
-      print_coded_format("\n^EThe file ^P%s ^Eis damaged (too short). Please tell your SYSOP.\n",
-                         file_name.c_str());
+      show_trouble(
+          format_text("\n^EThe file ^P%s ^Eis damaged (too short). Please tell your SYSOP.\n",
+                      file_name.c_str()));
       return;
     case RecordStatus::busy:
-      print_coded_format(
+      show_trouble(format_text(
           "\n^EThe file ^P%s ^Eis busy on another node. Please try again in a moment.\n",
-          file_name.c_str());
+          file_name.c_str()));
       return;
     case RecordStatus::io_error:
-      print_coded_format(
-          "\n^EThe file ^P%s ^Ecould not be read or written. Please tell your SYSOP.\n",
-          file_name.c_str());
+      show_trouble(
+          format_text("\n^EThe file ^P%s ^Ecould not be read or written. Please tell your SYSOP.\n",
+                      file_name.c_str()));
       return;
     case RecordStatus::denied:
-      print_coded_format(
+      show_trouble(format_text(
           "\n^EThe file ^P%s ^Emay not be opened (no permission, or a read-only disk).\nPlease "
           "tell "
           "your SYSOP.\n",
-          file_name.c_str());
+          file_name.c_str()));
       return;
     case RecordStatus::not_regular:
-      print_coded_format("\n^EThe file ^P%s ^Eis not a plain file. Please tell your SYSOP.\n",
-                         file_name.c_str());
+      show_trouble(format_text("\n^EThe file ^P%s ^Eis not a plain file. Please tell your SYSOP.\n",
+                               file_name.c_str()));
       return;
     case RecordStatus::too_large:
-      print_coded_format("\n^EThe file ^P%s ^Eis too large to be read. Please tell your SYSOP.\n",
-                         file_name.c_str());
+      show_trouble(
+          format_text("\n^EThe file ^P%s ^Eis too large to be read. Please tell your SYSOP.\n",
+                      file_name.c_str()));
       return;
     case RecordStatus::damaged:
-      print_coded_format(
+      show_trouble(format_text(
           "\n^EThe file ^P%s ^Eis damaged (it counts fewer pilots than it holds).\nPlease tell "
           "your "
           "SYSOP.\n",
-          file_name.c_str());
+          file_name.c_str()));
       return;
     case RecordStatus::out_of_range:
-      print_coded_format(
+      show_trouble(format_text(
           "\n^EThe file ^P%s ^Eholds a value outside its range. Please tell your SYSOP.\n",
-          file_name.c_str());
+          file_name.c_str()));
       return;
     case RecordStatus::full:
       print_coded("\n^EThe pilot roster is full.\n");
@@ -69,10 +72,10 @@ bool report_config_fault(const GameConfig& config) {
   if (!fault) {
     return false;
   }
-  print_coded_format(
+  show_trouble(format_text(
       "\n^EThe setting ^P%s ^Ein ^P%s ^Eis ^P%i^E, outside its range of ^P%i ^Eto ^P%i^E.\n"
       "The game can not be played until the SYSOP mends it with vredit.\n",
-      fault->name, kConfigFile, fault->value, fault->lowest, fault->highest);
+      fault->name, kConfigFile, fault->value, fault->lowest, fault->highest));
   return true;
 }
 
@@ -82,9 +85,14 @@ void report_record_trouble(RecordStatus status, const char* file_name, const cha
     report_file_trouble(status, file_name);
     return;
   }
-  print_coded_format(
+  show_trouble(format_text(
       "\n^EThe ^P%s ^Eof %s %i in ^P%s ^Eis ^P%lld^E, outside its range of ^P%lld ^Eto ^P%lld^E.\n"
       "Please tell your SYSOP.\n",
       fault.label, what, number, file_name, static_cast<long long>(fault.value),
-      static_cast<long long>(fault.lowest), static_cast<long long>(fault.highest));
+      static_cast<long long>(fault.lowest), static_cast<long long>(fault.highest)));
+}
+
+void show_trouble(std::string_view coded_text) {
+  print_coded(coded_text);
+  log_trouble(coded_text);
 }

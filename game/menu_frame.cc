@@ -1,6 +1,7 @@
 #include "game/menu_frame.h"
 
 #include "door/door.h"
+#include "game/call_log.h"
 #include "game/daily_maintenance.h"
 #include "game/file_trouble.h"
 #include "game/mail.h"
@@ -13,7 +14,7 @@ namespace {
 // The slot was reset, freed or given to another pilot while this visit ran:
 // writing would undo that, so nothing is written at all.
 [[noreturn]] void end_visit_without_slot() {
-  print_coded(
+  show_trouble(
       "\n\n^EYour pilot is no longer in its place on the pilot roster: the game was reset,\n"
       "or the SYSOP moved or deleted it. Nothing was saved.");
   zap_key();
@@ -70,7 +71,8 @@ RecordStatus store_current_pilot(PlayerRecord& record) {
 // Every place keeps current_pilot whole at its key waits, so it is saved as
 // the pilot stands; and off line on disk, so nothing takes the pilot for
 // one who plays on until the next day.
-void save_at_call_end(DoorEndReason) {
+void save_at_call_end(DoorEndReason reason) {
+  log_door_end(reason);
   if (visit.current_slot <= 0) {
     return;
   }

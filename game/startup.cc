@@ -1,9 +1,11 @@
 #include "game/startup.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include "door/door.h"
 #include "game/ansi_picture.h"
+#include "game/call_log.h"
 #include "game/daily_maintenance.h"
 #include "game/file_trouble.h"
 #include "game/menu_frame.h"
@@ -26,9 +28,7 @@ bool check_data_files() {
     const RecordStatus status = file.open(name, O_RDONLY, LockMode::shared);
     // A file another node is writing at this moment is there all the same.
     if (status == RecordStatus::missing) {
-      print_coded("^EFile ^P");
-      print_coded(name);
-      print_coded(" ^Eis missing.\n");
+      show_trouble(format_text("^EFile ^P%s ^Eis missing.\n", name));
     } else if (status != RecordStatus::ok && status != RecordStatus::busy) {
       report_file_trouble(status, name);
     }
@@ -63,11 +63,13 @@ void check_lock_lists() {
     // Without the list nobody can say whether this caller may play.
     door_clear_screen();
     report_file_trouble(status, list);
+    set_call_end_reason("refused: no lock list");
     zap_key();
     end_visit();
   }
   const bool named = lock_list_names(std::move(contents), door_user_name);
   if (!tournament && named) {
+    set_call_end_reason("refused: locked out");
     door_clear_screen();
     print_coded("^ESorry, but the Sysop has locked you out of this game.");
     print_coded("\nYou can try whining to the Sysop or maybe bribing the");
@@ -76,6 +78,7 @@ void check_lock_lists() {
     end_visit();
   }
   if (tournament && !named) {
+    set_call_end_reason("refused: not in the tournament");
     door_clear_screen();
     print_coded("^ESorry, but this game is currently in Tournament Mode.");
     print_coded("\n^OSend in your money to the Sysop, so you can join in the fun!");
@@ -123,27 +126,47 @@ bool load_game_state() {
   return true;
 }
 
+// Every visit writes to the game directory: the pilot, its locks, mail and
+// the news. Where nothing can be written, nothing of the call could be kept.
+bool game_directory_writable() {
+  if (access(".", W_OK | X_OK) == 0) {
+    return true;
+  }
+  show_trouble(
+      "\n^EThe game directory can not be written (no permission, or a read-only disk),\n"
+      "so nothing of this call could be saved. Please tell your SYSOP.\n");
+  return false;
+}
+
 }  // namespace
 
 void start_visit() {
-  save_pilot_when_call_ends();
+  log_call_start();
+  save_pilot_when_call_ends();  // its handler also tells the log why the kit ended a call
   if (door_ansi) {
     door_clear_screen();
     print_coded("^KANSI Enabled!");
   }
   door_clear_screen();
   if (!check_data_files()) {
-    print_coded(
+    show_trouble(
         "\n^EERROR! ERROR! Files are missing. This game can not be played. Report this error to "
         "your SYSOP.\n");
+    set_call_end_reason("refused: files missing");
     zap_key();
     // The game could not run: the BBS sees a failure, as after a door
     // configuration error.
     door_exit(1);
   }
+  if (!game_directory_writable()) {
+    set_call_end_reason("refused: game directory not writable");
+    zap_key();
+    door_exit(1);
+  }
   play_ansi_screen("voidrake.ans");
 
   if (!load_game_state()) {
+    set_call_end_reason("refused: damaged or unreadable game files");
     zap_key();
     door_exit(1);
   }
@@ -161,4 +184,5 @@ void start_visit() {
   title_screen();
   check_lock_lists();
   enter_roster();
+  log_pilot_at_play();
 }

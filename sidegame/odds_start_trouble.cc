@@ -15,31 +15,22 @@ std::string shown_file_name(const std::string& path) {
   return name;
 }
 
-// The troubles of the hand-over file, which name it.
-void print_hand_over_trouble(OddsStartTrouble trouble, const std::string& file) {
-  print_odds("^E");
-  door_puts(shown_file_name(file));
+// The troubles of the hand-over file, which name it: what follows the name.
+const char* hand_over_trouble_text(OddsStartTrouble trouble) {
   switch (trouble) {
     case OddsStartTrouble::hand_over_missing:
-      print_odds(" is missing.  Please tell your sysop.");
-      break;
+      return " is missing.  Please tell your sysop.";
     case OddsStartTrouble::hand_over_not_plain:
-      print_odds(" is not a plain file.  Please tell your sysop.");
-      break;
+      return " is not a plain file.  Please tell your sysop.";
     case OddsStartTrouble::hand_over_busy:
-      print_odds(" cannot be read just now.  Please try again later.");
-      break;
+      return " cannot be read just now.  Please try again later.";
     case OddsStartTrouble::hand_over_short:
-      print_odds(" is incomplete.  Please tell your sysop.");
-      break;
+      return " is incomplete.  Please tell your sysop.";
     case OddsStartTrouble::another_caller:
-      print_odds(
-          " was written for another caller.\nPlease play Oddsnap from the Game Room of "
-          "Voidrake.");
-      break;
+      return " was written for another caller.\nPlease play Oddsnap from the Game Room of "
+             "Voidrake.";
     default:
-      print_odds(" cannot be read.  Please tell your sysop.");
-      break;
+      return " cannot be read.  Please tell your sysop.";
   }
 }
 
@@ -92,10 +83,15 @@ bool is_hand_over_trouble(OddsStartTrouble trouble) {
 
 }  // namespace
 
-void print_start_trouble(OddsStartTrouble trouble, const std::string& hand_over_file) {
-  if (is_hand_over_trouble(trouble)) {
-    print_hand_over_trouble(trouble, hand_over_file);
-  } else {
+std::string print_start_trouble(OddsStartTrouble trouble, const std::string& hand_over_file) {
+  if (!is_hand_over_trouble(trouble)) {
     print_odds(start_trouble_text(trouble));
+    return start_trouble_text(trouble);
   }
+  // The file's name is shown as it stands, never read for colour codes.
+  const std::string name = shown_file_name(hand_over_file);
+  print_odds("^E");
+  door_puts(name);
+  print_odds(hand_over_trouble_text(trouble));
+  return name + hand_over_trouble_text(trouble);
 }

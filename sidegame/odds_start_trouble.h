@@ -9,5 +9,5 @@
 
 // The message of `trouble` (not none) through the printer. Troubles of the
 // hand-over file name `hand_over_file` by its own name, in capitals
-// ("DROPFILE.DAT").
-void print_start_trouble(OddsStartTrouble trouble, const std::string& hand_over_file);
+// ("DROPFILE.DAT"). Returns the message as shown, for the sysop's log.
+std::string print_start_trouble(OddsStartTrouble trouble, const std::string& hand_over_file);

@@ -7,10 +7,12 @@
 #include <csignal>
 #include <string>
 
+#include "door/coded_text.h"
 #include "door/door.h"
 #include "records/hand_over.h"
 #include "records/program_options.h"
 #include "records/random_number.h"
+#include "records/sysop_log.h"
 #include "records/text_files.h"
 #include "sidegame/odds_files.h"
 #include "sidegame/odds_machine.h"
@@ -29,6 +31,33 @@ const char kUsage[] =
     "  LOCAL      (any case) a local logon: the caller is at this terminal\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
+
+// ---- the sysop's log: a visit's start and end, and every trouble shown ----
+
+void log_odds(LogKind kind, std::string_view coded_text) {
+  std::string text;
+  expand_coded(coded_text, {},
+               CodedSink{[](int) {},
+                         [&text](std::string_view part) {
+                           for (const char c : part) {
+                             text.push_back(c == '\n' ? ' ' : c);
+                           }
+                         }});
+  // The screen's blank lines around a message are no part of its line.
+  const size_t first = text.find_first_not_of(' ');
+  const size_t last = text.find_last_not_of(' ');
+  sysop_log(kind, first == std::string::npos ? "" : text.substr(first, last - first + 1));
+}
+
+// A visit the kit ends by itself keeps every round already played, since
+// each is saved as it ends; the log says why it ended.
+void log_forced_end(DoorEndReason reason) {
+  const char* why = reason == DoorEndReason::lost_carrier ? "lost carrier"
+                    : reason == DoorEndReason::time_limit ? "time limit"
+                    : reason == DoorEndReason::idle       ? "idle"
+                                                          : "ended by the sysop";
+  sysop_log(LogKind::event, std::string("visit end: ") + why);
+}
 
 // Start-up found nothing it can play with: the reason, a key, the end.
 // Nothing has been written.
@@ -73,6 +102,7 @@ int main(int argc, char** argv) {
   // Seeded afresh for every visit, never from the clock: two visits of one
   // second must not share their secret numbers.
   seed_random(odds_visit_seed());
+  set_sysop_log_origin("oddsnap", door_node);
 
   // Started as a door of its own, the program holds the pilot's presence for
   // its visit itself; started by the game, the game's node holds it already
@@ -82,7 +112,7 @@ int main(int argc, char** argv) {
   const OddsStartTrouble trouble = load_odds_visit(start, visit);
   if (trouble != OddsStartTrouble::none) {
     door_clear_screen();
-    print_start_trouble(trouble, hand_over_file);
+    log_odds(LogKind::trouble, print_start_trouble(trouble, hand_over_file));
     refuse_visit();
   }
   take_caller_data(visit.hand_over);
@@ -90,7 +120,16 @@ int main(int argc, char** argv) {
 
   // Every stake and payout is saved as it happens, so a visit whose end the
   // kit forces (a hang-up, the time limit) keeps all its rounds.
+  door_set_end_handler(log_forced_end);
+  log_odds(LogKind::event, "visit start: pilot \"" + visit.pilot.alias + "\" for \"" +
+                               door_user_name + "\", " +
+                               std::to_string(visit.pilot.credits_on_hand) + " credits, jackpot " +
+                               std::to_string(visit.jackpot));
   play_odds_machine(visit, random_raw);
+  door_set_end_handler(nullptr);  // the visit's end is logged here from now on
+  log_odds(LogKind::event, "visit end: pilot \"" + visit.pilot.alias + "\", " +
+                               std::to_string(visit.pilot.credits_on_hand) + " credits, jackpot " +
+                               std::to_string(visit.jackpot));
 
   door_clear_screen();
   print_odds("^DThanks ^K@d ^Dfor playing ^P@a^D!");

@@ -303,9 +303,10 @@ TEST_P(NoRoomTest, TheDaysMaintenanceThatCannotWriteSaysSoAndAgesNobody) {
 }
 
 // A game directory that may not be written at all (a read-only disk, or
-// one the BBS user has no write permission for) cannot even hold the note of
-// a maintenance under way: the day passes, and the sysop is told so.
-TEST(ReadOnlyGameTest, TheDaysMaintenanceOnAReadOnlyDiskSaysSoAndAgesNobody) {
+// one the BBS user has no write permission for) could keep nothing of a
+// call: the start says so, to the caller and in the sysop's log, and ends
+// before anything is played.
+TEST(ReadOnlyGameTest, AStartOnAReadOnlyDiskSaysSoAndChangesNothing) {
   ASSERT_FALSE(session::libfaketime_path().empty())
       << "libfaketime is missing (scripts/deps installs it)";
   std::string why_not;
@@ -313,26 +314,38 @@ TEST(ReadOnlyGameTest, TheDaysMaintenanceOnAReadOnlyDiskSaysSoAndAgesNobody) {
   if (!game.make(why_not, {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt")},
                  {2026, 12, 21})) {
     if (!why_not.empty()) {
-      GTEST_SKIP() << why_not;
+      GTEST_SKIP() << why_not << " (root can write a read-only directory that is no mount)";
     }
     FAIL() << "no game";
   }
   const auto before = game.game().snapshot();
+  GameDirectory log_place;  // the game directory itself takes no log
+  ASSERT_TRUE(log_place.create_empty());
+  const std::string log_path = log_place.path() + "/voidrake.log";
+  SessionOptions options = preloaded_clock();
+  options.environment.push_back("VOIDRAKE_LOG=" + log_path);
   Session s;
-  ASSERT_TRUE(game.start(s));
+  ASSERT_TRUE(
+      s.start(game.game().path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
   ASSERT_TRUE(s.expect("Please enter your name: "));
   s.type_line("Jane Pilot");
-  ASSERT_TRUE(s.expect("Zap a Key"));
-  s.type(" ");
   ASSERT_TRUE(
-      s.expect("The file maint.lck may not be opened (no permission, or a read-only disk).\n"
-               "Please tell your SYSOP.\n"
-               "The day's maintenance could not record its date, so no pilot was aged.\nPlease "
-               "tell your SYSOP."));
+      s.expect("The game directory can not be written (no permission, or a read-only disk),\n"
+               "so nothing of this call could be saved. Please tell your SYSOP."));
   ASSERT_TRUE(s.expect("Zap a Key"));
   s.type(" ");
-  ASSERT_TRUE(s.expect("This game has been running for 0 days."));
+  EXPECT_EQ(s.wait_exit(), 1);
   EXPECT_EQ(game.game().snapshot(), before);
+  const std::string logged = log_place.read_file("voidrake.log");
+  EXPECT_NE(logged.find("voidrake node 1: The game directory can not be written (no permission, "
+                        "or a read-only disk), so nothing of this call could be saved. Please "
+                        "tell your SYSOP.\n"),
+            std::string::npos)
+      << logged;
+  EXPECT_NE(logged.find("voidrake node 1: call end: caller \"Jane Pilot\", 0 min, refused: game "
+                        "directory not writable\n"),
+            std::string::npos)
+      << logged;
 }
 
 // A launch whose hand-over file cannot be written says so and runs nothing:

@@ -246,6 +246,11 @@ std::map<std::string, std::string> GameDirectory::snapshot() const {
   }
   while (const dirent* entry = readdir(directory)) {
     const std::string name = entry->d_name;
+    // The sysop's log grows with every call; the game's own files are what
+    // a snapshot compares.
+    if (name.starts_with("voidrake.log")) {
+      continue;
+    }
     struct stat info;
     if (stat(file_path(name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
       files[name] = read_file(name);

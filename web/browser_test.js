@@ -3,8 +3,12 @@
 // caller, enlists a pilot, reaches the Rebel Camp, flies out on patrol and
 // back and looks at the stats, a second tab that plays at the same time on
 // another node and sees both pilots in the on-line list, a third that finds
-// the game full, and a closed tab that ends its node as a hang-up, leaving
-// its pilot as the last prompt saved it.
+// the game full and calls again once a node is free, and a closed tab that
+// ends its node as a hang-up, leaving its pilot as the last prompt saved it.
+// The page is looked at at a desktop's size and a phone's: the heading, the
+// line saying what to do, the name rule told before any call, the 80 x 25
+// screen keeping its shape while its font follows the width, and the one
+// node of a small game in use.
 //
 //   node browser_test.js BUILD_DIR      (web/run-browser-test runs it)
 //
@@ -164,37 +168,103 @@ function callsLog(game) {
   return fs.existsSync(file) ? fs.readFileSync(file, "latin1") : "";
 }
 
-async function main() {
-  fs.mkdirSync(output, { recursive: true });
+// A fresh game directory served with `nodes` nodes on a free port.
+async function startSite(nodes) {
   const game = fs.mkdtempSync(path.join(os.tmpdir(), "voidrake-web-"));
   childProcess.execFileSync(path.join(source, "scripts/new-game"),
                             [game, path.join(build, "editor/vredit")], { stdio: "ignore" });
   const port = await freePort();
   const server = childProcess.spawn(
-      path.join(source, "web/serve-site"), [build, game, "127.0.0.1", String(port), "2", "60"],
+      path.join(source, "web/serve-site"),
+      [build, game, "127.0.0.1", String(port), String(nodes), "60"],
       { stdio: ["ignore", "inherit", "inherit"], detached: true });
+  const address = `http://127.0.0.1:${port}/`;
+  const site = { game, server, address };
+  await waitFor("the server", async () => {
+    try {
+      return (await fetch(address)).ok;
+    } catch {
+      return false;
+    }
+  });
+  return site;
+}
+
+function stopSite(site) {
+  try {
+    process.kill(-site.server.pid, "SIGTERM");
+  } catch {
+    // already gone
+  }
+  if (!process.env.VOIDRAKE_KEEP_SESSION_DIRS) {
+    fs.rmSync(site.game, { recursive: true, force: true });
+  } else {
+    console.log("browser test: kept the game directory " + site.game);
+  }
+}
+
+// How the page's screen lies: its box and the terminal's font size.
+async function layout(page) {
+  return page.evaluate(() => {
+    const box = document.querySelector("#terminal .xterm-screen").getBoundingClientRect();
+    return { left: box.left, width: box.width, height: box.height,
+             fontSize: window.voidrake.fontSize(),
+             windowWidth: document.documentElement.clientWidth };
+  });
+}
+
+// What every page shows before a call: the heading, what to do, the rule
+// for names, and a favicon of its own.
+async function checkFrontMatter(page) {
+  assert.equal(await page.textContent("h1"), "Voidrake");
+  assert.ok(await page.isVisible("#what-to-do"), "the line saying what to do is shown");
+  assert.match(await page.textContent("#what-to-do"), /name.*Call/);
+  assert.ok(await page.isVisible("#name-rule"), "the name rule is shown before any call");
+  assert.match(await page.textContent("#name-rule"), /ASCII letters .*digits and spaces/);
+  const icon = await page.getAttribute("link[rel=icon]", "href");
+  assert.match(icon, /^data:image\/svg\+xml,/);
+}
+
+// The screen keeps the grid's shape and fits the window's width.
+function checkShape(shown, label) {
+  assert.ok(shown.left >= 0 && shown.left + shown.width <= shown.windowWidth,
+            `${label}: the screen fits the width (${JSON.stringify(shown)})`);
+  // 80 cells of about 0.6 of a line's height across 25 lines.
+  const ratio = shown.width / shown.height;
+  assert.ok(ratio > 1.5 && ratio < 2.3, `${label}: the 80 x 25 grid keeps its shape (${ratio})`);
+}
+
+async function main() {
+  fs.mkdirSync(output, { recursive: true });
+  const site = await startSite(2);
+  const small = await startSite(1);
+  const game = site.game;
   const flags = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
                  "--disable-sync"];
   let browser = null;
   try {
-    const address = `http://127.0.0.1:${port}/`;
-    await waitFor("the server", async () => {
-      try {
-        return (await fetch(address)).ok;
-      } catch {
-        return false;
-      }
-    });
+    const address = site.address;
     browser = await chromium.launch({ executablePath: chromiumPath(), args: flags });
-    const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 } });
 
-    // The first caller gives the name on the page.
+    // The first caller gives the name on the page; one the game would not
+    // take is refused there, with the rule, before any call is made.
     const first = new Caller(await context.newPage(), "first tab");
     await first.page.goto(address);
+    await checkFrontMatter(first.page);
+    await first.page.fill("#name", "Jane_Pilot");
+    await first.page.click("#connect");
+    await waitFor("the page to refuse the name", async () =>
+        /ASCII letters .*digits and spaces only/.test(await first.page.textContent("#status")));
+    assert.ok(await first.page.isVisible("#logon"), "the name can be mended");
+    assert.ok(!fs.existsSync(path.join(game, "web-nodes")), "no call was made");
     await first.page.fill("#name", "Jane Pilot");
     await first.page.click("#connect");
     await first.expect("ANSI Enabled!");
+    assert.ok(await first.page.isHidden("#logon"), "no name field during the call");
+    const desktop = await layout(first.page);
+    checkShape(desktop, "desktop");
     await waitFor("the title picture's blocks on the screen",
                   async () => (await first.screen()).includes("\u2588"));
     // The CP437 bytes of the picture became Unicode block characters.
@@ -205,9 +275,15 @@ async function main() {
     first.consumed = 0;
     await enlist(first, "Jane Pilot", "Ace", "d");
 
-    // The second caller comes in through the address while the first plays.
+    // A name in the address gets the page's check too. A client of its own
+    // can skip the page: the server takes the name as it came but for the
+    // blanks before it, the line end and what is past 20 characters.
     const second = new Caller(await context.newPage(), "second tab");
-    await second.page.goto(address + "?name=" + encodeURIComponent("  Bob $(id) `x`; and more\r\n"));
+    const hostile = "  Bob $(id) `x`; and more\r\n";
+    await second.page.goto(address + "?name=" + encodeURIComponent(hostile));
+    await waitFor("the page to refuse the address's name", async () =>
+        /ASCII letters .*digits and spaces only/.test(await second.page.textContent("#status")));
+    await second.page.evaluate((name) => window.voidrake.callUnchecked(name), hostile);
     await enlist(second, "Bob $(id) `x`; and m", "Bolt", "t");
     const drops = [1, 2].map((node) =>
         fs.readFileSync(path.join(game, `web-nodes/node${node}/DOOR.SYS`), "latin1"));
@@ -217,13 +293,14 @@ async function main() {
     assert.equal(drops[1].split("\r\n")[9], "Bob $(id) `x`; and m");
     assert.equal(drops[1].split("\r\n").length, 53, "52 lines and nothing more");
 
-    // With both nodes in use, a third caller is told the game is full.
+    // With both nodes in use, a third caller is told the game is full, and
+    // may call again.
     const third = new Caller(await context.newPage(), "third tab");
     await third.page.goto(address + "?name=Late");
     await third.expect("Sorry, all 2 nodes of this game are in use. Please call again later.");
     await waitFor("the page to say the game is full", async () =>
         (await third.page.textContent("#status")).includes("The game is full"));
-    await third.page.close();
+    assert.ok(await third.page.isVisible("#again"), "a Call again button after the call");
 
     // The first caller goes to the camp, on a patrol and back, and looks at
     // the stats.
@@ -270,6 +347,16 @@ async function main() {
     assert.equal(ace.bbsName, "Jane Pilot");
     assert.equal(ace.credits, 500);
 
+    // The node is free again: the third caller calls again, on a fresh
+    // screen, and hangs up at the title.
+    await third.page.click("#again");
+    third.consumed = 0;
+    await third.expect("ANSI Enabled!");
+    await third.expect("Zap a Key");
+    assert.ok(await third.page.isHidden("#again"), "no Call again button during a call");
+    await third.page.close();
+    await waitFor("the third caller's end", async () => /node 1 "Late" exit 0/.test(callsLog(game)));
+
     // The second caller quits properly.
     await second.type("q");
     await second.expect("Do you really want to quit? (y/n)=> ");
@@ -280,21 +367,39 @@ async function main() {
     const bolt = pilotRecord(game, "Bolt");
     assert.ok(bolt, "Bolt is in players.dat");
     assert.equal(bolt.onLine, false, "a pilot who quit is off line");
-    console.log("browser test: passed; screenshot in " + output);
+
+    // On a phone: the same page, the screen as wide as the phone with a
+    // smaller font and the same shape, and a game of one node.
+    const phone = await browser.newContext({
+      viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+      hasTouch: true,
+    });
+    const pocket = new Caller(await phone.newPage(), "phone");
+    await pocket.page.goto(small.address);
+    await checkFrontMatter(pocket.page);
+    await pocket.page.fill("#name", "Jane Pilot");
+    await pocket.page.click("#connect");
+    await pocket.expect("ANSI Enabled!");
+    await pocket.expect("Zap a Key");
+    const shown = await layout(pocket.page);
+    checkShape(shown, "phone");
+    assert.ok(shown.width > 0.8 * shown.windowWidth, "the screen uses the phone's width");
+    assert.ok(shown.fontSize < desktop.fontSize, "a smaller font on the phone");
+    await pocket.page.screenshot({ path: path.join(output, "phone-title.png") });
+    const waiting = new Caller(await phone.newPage(), "second phone tab");
+    await waiting.page.goto(small.address + "?name=Sam");
+    await waiting.expect("Sorry, the one node of this game is in use. Please call again later.");
+    await waitFor("the phone page to say the game is full", async () =>
+        (await waiting.page.textContent("#status")).includes("The game is full"));
+    await pocket.page.close();
+    await waiting.page.close();
+    console.log("browser test: passed; screenshots in " + output);
   } finally {
     if (browser !== null) {
       await browser.close();
     }
-    try {
-      process.kill(-server.pid, "SIGTERM");
-    } catch {
-      // already gone
-    }
-    if (!process.env.VOIDRAKE_KEEP_SESSION_DIRS) {
-      fs.rmSync(game, { recursive: true, force: true });
-    } else {
-      console.log("browser test: kept the game directory " + game);
-    }
+    stopSite(site);
+    stopSite(small);
   }
 }
 

@@ -53,12 +53,49 @@
     fontFamily: "'DejaVu Sans Mono', 'Liberation Mono', monospace",
     drawBoldTextInBrightColors: true, customGlyphs: true, scrollback: 0,
   });
-  terminal.open(document.getElementById("terminal"));
+  const terminalBox = document.getElementById("terminal");
+  terminal.open(terminalBox);
+
+  // The grid stays 80 x 25; the font size follows the window's width (and
+  // its height, where the window is wide and low), so the whole screen fits
+  // a phone as well as a desktop.
+  const kLargestFont = 32;
+  const kSmallestFont = 4;
+  function screenSize() {
+    const screen = terminalBox.querySelector(".xterm-screen");
+    const box = (screen || terminalBox).getBoundingClientRect();
+    return { width: box.width, height: box.height };
+  }
+  function fitToWindow() {
+    const margin = 16;
+    const room = {
+      width: document.documentElement.clientWidth - margin,
+      height: window.innerHeight - terminalBox.getBoundingClientRect().top - margin,
+    };
+    const measured = screenSize();
+    if (measured.width <= 0 || measured.height <= 0) {
+      return;
+    }
+    const current = terminal.options.fontSize;
+    let size = current * Math.min(room.width / measured.width,
+                                  Math.max(room.height, 0) / measured.height || Infinity);
+    size = Math.max(kSmallestFont, Math.min(kLargestFont, Math.floor(size * 2) / 2));
+    if (size !== current) {
+      terminal.options.fontSize = size;
+    }
+    // Cells are whole pixels, so a size can come out a little too wide.
+    while (terminal.options.fontSize > kSmallestFont && screenSize().width > room.width) {
+      terminal.options.fontSize -= 0.5;
+    }
+  }
+  window.addEventListener("resize", fitToWindow);
 
   const status = document.getElementById("status");
   const form = document.getElementById("logon");
   const nameField = document.getElementById("name");
+  const again = document.getElementById("again");
   let socket = null;
+  let caller = "";
   // Everything the game showed, escape sequences taken out, for a reader
   // (the browser test) who follows the conversation.
   let transcript = "";
@@ -68,14 +105,36 @@
     status.className = trouble ? "trouble" : "";
   }
 
+  // The names the game takes: ASCII letters, digits and spaces (blanks at
+  // either end do not count), at most 20. Told on the page before any call,
+  // so the browser's own complaint never comes first.
+  function nameTrouble(name) {
+    if (name === "") {
+      return "Please give your name first.";
+    }
+    if (!/^[A-Za-z0-9 ]+$/.test(name)) {
+      return "A name is made of ASCII letters (A-Z, a-z), digits and spaces only; " +
+             "please leave out the other characters.";
+    }
+    if (name.length > 20) {
+      return "A name has at most 20 characters.";
+    }
+    return "";
+  }
+
   function connect(name) {
+    caller = name;
+    transcript = "";
+    terminal.reset();
     const address = new URL("play", location.href);
     address.protocol = location.protocol === "https:" ? "wss:" : "ws:";
     address.search = new URLSearchParams({ name }).toString();
     socket = new WebSocket(address);
     socket.binaryType = "arraybuffer";
     form.hidden = true;
-    show("Connecting as " + name + " ...");
+    again.hidden = true;
+    fitToWindow();
+    show("Calling as " + name + " ...");
     socket.onopen = () => {
       show("Connected as " + name + ". Close the tab to hang up.");
       terminal.focus();
@@ -87,13 +146,28 @@
     };
     socket.onclose = () => {
       // web/connect says so when every node is taken.
-      if (transcript.includes("nodes of this game are in use")) {
+      if (/nodes? of this game (is|are) in use/.test(transcript)) {
         show("The game is full: every node is in use. Please call again later.", true);
       } else {
-        show("The call has ended. Reload the page to call again.", true);
+        show("The call has ended.", true);
       }
       socket = null;
+      again.hidden = false;
     };
+  }
+
+  // Checked here before a call; the server cleans every name all the same.
+  function call(name) {
+    const trimmed = name.trim();
+    const trouble = nameTrouble(trimmed);
+    if (trouble !== "") {
+      form.hidden = false;
+      nameField.value = name;
+      show(trouble, true);
+      nameField.focus();
+      return;
+    }
+    connect(trimmed);
   }
 
   terminal.onData((data) => {
@@ -104,13 +178,15 @@
 
   form.addEventListener("submit", (event) => {
     event.preventDefault();
-    connect(nameField.value);
+    call(nameField.value);
   });
+  again.addEventListener("click", () => connect(caller));
 
+  fitToWindow();
   // A name in the address (?name=Jane) calls at once.
   const given = new URLSearchParams(location.search).get("name");
   if (given !== null && given !== "") {
-    connect(given);
+    call(given);
   }
 
   // For the browser test: what the screen shows and what was shown so far.
@@ -126,6 +202,14 @@
     },
     transcript() {
       return transcript;
+    },
+    fontSize() {
+      return terminal.options.fontSize;
+    },
+    // A call that skips the page's check, as a client of its own could
+    // make one: the server's cleaning of the name is tested through it.
+    callUnchecked(name) {
+      connect(name);
     },
   };
 })();

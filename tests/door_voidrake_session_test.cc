@@ -21,7 +21,12 @@ namespace {
 using session::Conversation;
 using session::door_config;
 using session::GameDirectory;
+using session::kAliasQuestion;
 using session::kMonday;
+using session::kNamePrompt;
+using session::kPressAKey;
+using session::kQuitQuestion;
+using session::kZapAKey;
 using session::LoopbackCaller;
 using session::Session;
 using session::SessionOptions;
@@ -160,7 +165,7 @@ TEST_F(DoorVoidrakeSessionTest, Door32CallerPlaysOverTelnetAndHangsUpAtAPrompt) 
   // Hanging up at the quit question: the game ends by itself, and the record
   // is as the main menu saved it, the pilot taken off line as by a quit.
   line.type("Q");
-  ASSERT_TRUE(line.expect("Do you really want to quit? (y/n)=> "));
+  ASSERT_TRUE(line.expect(kQuitQuestion));
   line.hang_up();
   EXPECT_EQ(s.wait_exit(), 0);
   const auto pilot = game.read_pilot(1);
@@ -182,9 +187,9 @@ TEST_F(DoorVoidrakeSessionTest, CallerWhoHangsUpWhileTypingTheAliasLeavesNoPilot
   Session s;
   ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg"}, options));
   line.handed_over();
-  ASSERT_TRUE(line.expect("Zap a Key"));
+  ASSERT_TRUE(line.expect(kZapAKey));
   line.type(" ");
-  ASSERT_TRUE(line.expect("Press A Key"));
+  ASSERT_TRUE(line.expect(kPressAKey));
   line.type(" ");
   ASSERT_TRUE(line.expect("pilot? (y/n)=> "));
   line.type("Y");
@@ -228,13 +233,13 @@ TEST_F(DoorVoidrakeSessionTest, PlainTelnetClientSendsEachKeyAtOnce) {
 
   // Single keys, no Enter after any of them: in line mode the client would
   // hold each one until Enter.
-  ASSERT_TRUE(client.expect("Zap a Key"));
+  ASSERT_TRUE(client.expect(kZapAKey));
   client.type(" ");
-  ASSERT_TRUE(client.expect("Press A Key"));
+  ASSERT_TRUE(client.expect(kPressAKey));
   client.type(" ");
   ASSERT_TRUE(client.expect("pilot? (y/n)=> "));
   client.type("y");
-  ASSERT_TRUE(client.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  ASSERT_TRUE(client.expect(kAliasQuestion));
   // The game echoes the alias; the client, told so, does not echo it too.
   client.type("Ace");
   ASSERT_TRUE(client.expect("Ace"));
@@ -261,7 +266,7 @@ TEST_F(DoorVoidrakeSessionTest, TheTimeAllowedEndsTheCall) {
   options.faketime = session::running_clock(kMonday, 60);
   Session s;
   ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg"}, options));
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   ASSERT_TRUE(s.expect("\nSorry, your time has expired!\n"));
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(game.read_file("players.dat"), players_before);
@@ -272,10 +277,10 @@ TEST_F(DoorVoidrakeSessionTest, ThreeIdleMinutesEndALocalCall) {
   options.faketime = session::running_clock(kMonday, 60);
   Session s;
   ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
-  ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
+  ASSERT_TRUE(s.expect(kNamePrompt));
   s.type_line("Jane Pilot");
   ASSERT_TRUE(s.expect("ANSI Enabled!"));
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   // The local screen's status line names the caller and the time.
   ASSERT_TRUE(s.expect_screen("(LOCAL)"));
   EXPECT_THAT(s.screen().line(23), HasSubstr("Jane Pilot"));

@@ -21,7 +21,12 @@ namespace {
 using session::Conversation;
 using session::door_config;
 using session::GameDirectory;
+using session::kAliasQuestion;
 using session::kMonday;
+using session::kNamePrompt;
+using session::kPressAKey;
+using session::kQuitQuestion;
+using session::kZapAKey;
 using session::LoopbackCaller;
 using session::Session;
 using session::SessionOptions;
@@ -157,7 +162,7 @@ TEST_F(DoorVoidrakeSessionTest, Door32CallerPlaysOverTelnetAndHangsUpAtAPrompt) 
   // is as the main menu saved it, the pilot taken off line as by a quit. The
   // local terminal showed nothing of the call all along.
   line.type("Q");
-  ASSERT_TRUE(line.expect("Do you really want to quit? (y/n)=> "));
+  ASSERT_TRUE(line.expect(kQuitQuestion));
   line.hang_up();
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_THAT(s.output(), Not(HasSubstr("Pick one")));
@@ -181,9 +186,9 @@ TEST_F(DoorVoidrakeSessionTest, CallerWhoHangsUpWhileTypingTheAliasLeavesNoPilot
   Session s;
   ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg"}, options));
   line.handed_over();
-  ASSERT_TRUE(line.expect("Zap a Key"));
+  ASSERT_TRUE(line.expect(kZapAKey));
   line.type(" ");
-  ASSERT_TRUE(line.expect("Press A Key"));
+  ASSERT_TRUE(line.expect(kPressAKey));
   line.type(" ");
   ASSERT_TRUE(line.expect("pilot? (y/n)=> "));
   line.type("Y");
@@ -227,13 +232,13 @@ TEST_F(DoorVoidrakeSessionTest, PlainTelnetClientSendsEachKeyAtOnce) {
 
   // Single keys, no Enter after any of them: in line mode the client would
   // hold each one until Enter.
-  ASSERT_TRUE(client.expect("Zap a Key"));
+  ASSERT_TRUE(client.expect(kZapAKey));
   client.type(" ");
-  ASSERT_TRUE(client.expect("Press A Key"));
+  ASSERT_TRUE(client.expect(kPressAKey));
   client.type(" ");
   ASSERT_TRUE(client.expect("pilot? (y/n)=> "));
   client.type("y");
-  ASSERT_TRUE(client.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  ASSERT_TRUE(client.expect(kAliasQuestion));
   // The game echoes the alias; the client, told so, does not echo it too.
   client.type("Ace");
   ASSERT_TRUE(client.expect("Ace"));
@@ -260,7 +265,7 @@ TEST_F(DoorVoidrakeSessionTest, TheTimeAllowedEndsTheCall) {
   options.faketime = session::running_clock(kMonday, 60);
   Session s;
   ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg"}, options));
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   ASSERT_TRUE(s.expect("\nSorry, your time has expired!\n"));
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(game.read_file("players.dat"), players_before);
@@ -271,10 +276,10 @@ TEST_F(DoorVoidrakeSessionTest, ThreeIdleMinutesEndALocalCall) {
   options.faketime = session::running_clock(kMonday, 60);
   Session s;
   ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
-  ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
+  ASSERT_TRUE(s.expect(kNamePrompt));
   s.type_line("Jane Pilot");
   ASSERT_TRUE(s.expect("ANSI Enabled!"));
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   // The local screen's status line names the caller and the time.
   ASSERT_TRUE(s.expect_screen("(LOCAL)"));
   EXPECT_THAT(s.screen().line(23), HasSubstr("Jane Pilot"));

@@ -18,33 +18,36 @@
 
 namespace {
 
+using session::at_menu;
 using session::Conversation;
+using session::enter;
 using session::expect_prompt;
 using session::GameDirectory;
+using session::go_to_camp;
 using session::jane_as_ace;
+using session::kElsewhere;
+using session::kGameRoom;
+using session::kLarrysBar;
+using session::kMainMenu;
 using session::kMonday;
+using session::kRebelCamp;
 using session::log_on_locally;
 using session::make_game;
 using session::Session;
 using session::SessionOptions;
 using session::start_local_game;
+using session::zap_a_key;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr const char* kCampMenu = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
-constexpr const char* kElsewhereMenu = "Elsewhere (Q,?)";
+namespace place = session::place;
 
 // From the title screens of a returning pilot to the camp's prompt.
 bool enter_camp_from_title(Conversation& c, const std::string& alias, int minutes = 60) {
-  if (!c.expect("Zap a Key, " + alias)) {
+  if (!c.expect(zap_a_key(alias))) {
     return false;
   }
   c.type(" ");
-  if (!c.expect("Main Menu (E,P,T,I,Q,?)") || !expect_prompt(c, alias, minutes)) {
-    return false;
-  }
-  c.type("E");
-  return c.expect(kCampMenu) && expect_prompt(c, alias, minutes);
+  return at_menu(c, kMainMenu, alias, minutes) && go_to_camp(c, alias, minutes);
 }
 
 // E at the camp; `listing` is what must follow the header, up to the way out.
@@ -54,14 +57,13 @@ bool enter_elsewhere(Conversation& c, const std::string& alias, int minutes = 60
   return c.expect(
              "Elsewhere...\n~~~~~~~~~~~~~~~~~~\n"
              "You leave the Rebel Camp, looking for new and exciting things to do.\n") &&
-         c.expect(listing) && c.expect(kElsewhereMenu) && expect_prompt(c, alias, minutes);
+         c.expect(listing) && at_menu(c, kElsewhere, alias, minutes);
 }
 
 // L at the camp and G at the bar; `listing` must follow the Game Room's
 // header, up to the way out.
 bool enter_game_room(Conversation& c, const std::string& alias, const std::string& listing = "") {
-  c.type("L");
-  if (!c.expect("Larry's Bar (G,J,H,L,?)") || !expect_prompt(c, alias)) {
+  if (!enter(c, place::larrys_bar, alias)) {
     return false;
   }
   c.type("G");
@@ -69,17 +71,14 @@ bool enter_game_room(Conversation& c, const std::string& alias, const std::strin
              "Game Room\n~~~~~~~~~~~~~~~\n"
              "You walk into the game room and look for something to play.\n" +
              listing) &&
-         c.expect("Game Room (Q,?)") && expect_prompt(c, alias);
+         at_menu(c, kGameRoom, alias);
 }
 
 // From the Game Room's prompt back through the bar to the camp, and out.
 bool leave_game_room_and_quit(Conversation& c, const std::string& alias) {
   c.type("Q");
-  if (!c.expect("Larry's Bar (G,J,H,L,?)") || !expect_prompt(c, alias)) {
-    return false;
-  }
-  c.type("L");
-  return c.expect(kCampMenu) && expect_prompt(c, alias) && session::quit_at_prompt(c, alias);
+  return at_menu(c, kLarrysBar, alias) && enter(c, place::back_to_camp, alias) &&
+         session::quit_at_prompt(c, alias);
 }
 
 // else.dat of `count` entries "Place N" running "touch ran.N", with entry 9 named
@@ -120,11 +119,9 @@ TEST(ExternalProgramSessionTest, ElsewhereListsNineAndRunsOneWithTheCallerHanded
   ASSERT_TRUE(enter_elsewhere(s, "Ace"));
   ASSERT_TRUE(game.write_file("else.dat", else_dat(12, ninth, "sh visit.sh")));
   s.type("1");
-  ASSERT_TRUE(s.expect(kElsewhereMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kElsewhere, "Ace"));
   s.type("Q");
-  ASSERT_TRUE(s.expect(kCampMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kRebelCamp, "Ace"));
   EXPECT_FALSE(game.has_file("ran.1"));
 
   // Twelve entries: nine are listed and can be chosen.
@@ -135,22 +132,19 @@ TEST(ExternalProgramSessionTest, ElsewhereListsNineAndRunsOneWithTheCallerHanded
   nine += "\n  (9) The " + std::string(48, 'x') + " Club\n\n  (Q)uit\n";
   ASSERT_TRUE(enter_elsewhere(s, "Ace", 60, nine));
   s.type("0");
-  ASSERT_TRUE(s.expect(kElsewhereMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kElsewhere, "Ace"));
   s.type("?");
   ASSERT_TRUE(s.expect("(9) The"));
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   EXPECT_FALSE(game.has_file("handed.dat"));
   s.type("9");
   ASSERT_TRUE(s.expect("Elsewhere..."));  // listed again once it has returned
-  ASSERT_TRUE(s.expect(kElsewhereMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kElsewhere, "Ace"));
   s.type("Q");
-  ASSERT_TRUE(s.expect(kCampMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kRebelCamp, "Ace"));
   s.type("V");
   ASSERT_TRUE(s.expect("  Credits on Hand: 12345"));  // the record was read again
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
@@ -261,7 +255,7 @@ TEST(ExternalProgramSessionTest, ASlotGivenToAnotherPilotDuringTheRunIsNotTakenO
   ASSERT_TRUE(
       s.expect("Your pilot is no longer in its place on the pilot roster: the game was reset,\n"
                "or the SYSOP moved or deleted it. Nothing was saved."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect("Thanks Ace for playing"));
   EXPECT_EQ(s.wait_exit(), 0);
@@ -339,11 +333,9 @@ TEST(ExternalProgramSessionTest, ARemoteCallersHandOverCarriesTheDropFilesValues
   ASSERT_TRUE(enter_elsewhere(s, "Ace", 90));
   s.type("1");
   ASSERT_TRUE(s.expect("Elsewhere..."));
-  ASSERT_TRUE(s.expect(kElsewhereMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace", 90));
+  ASSERT_TRUE(at_menu(s, kElsewhere, "Ace", 90));
   s.type("Q");
-  ASSERT_TRUE(s.expect(kCampMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace", 90));
+  ASSERT_TRUE(at_menu(s, kRebelCamp, "Ace", 90));
   ASSERT_TRUE(session::quit_at_prompt(s, "Ace", "Returning to Starport BBS..."));
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(
@@ -385,14 +377,13 @@ TEST(ExternalProgramSessionTest, TwoNodesLaunchingAtOnceEachHandTheirOwnCallerOv
   other.type("1");
   for (Session* s : {&ace, &other}) {
     ASSERT_TRUE(s->expect("Elsewhere..."));
-    ASSERT_TRUE(s->expect(kElsewhereMenu));
+    ASSERT_TRUE(s->expect(kElsewhere));
   }
   ASSERT_TRUE(expect_prompt(ace, "Ace"));
   ASSERT_TRUE(expect_prompt(other, "Bob"));
   for (auto [s, alias] : {std::pair{&ace, "Ace"}, std::pair{&other, "Bob"}}) {
     s->type("Q");
-    ASSERT_TRUE(s->expect(kCampMenu));
-    ASSERT_TRUE(expect_prompt(*s, alias));
+    ASSERT_TRUE(at_menu(*s, kRebelCamp, alias));
     ASSERT_TRUE(session::quit_at_prompt(*s, alias));
     EXPECT_EQ(s->wait_exit(), 0);
   }

@@ -99,14 +99,14 @@ SessionOptions preloaded_clock(std::string_view faketime) {
 
 bool pass_title(Conversation& c, bool ansi, int days_running) {
   if (ansi) {
-    if (!c.expect("ANSI Enabled!") || !c.expect("\u2588") || !c.expect("Zap a Key")) {
+    if (!c.expect("ANSI Enabled!") || !c.expect("\u2588") || !c.expect(kZapAKey)) {
       return false;
     }
     c.type(" ");
   }
   const std::string running =
       "This game has been running for " + std::to_string(days_running) + " days.";
-  if (!c.expect("Voidrake 1.0\n" + running) || !c.expect("Press A Key")) {
+  if (!c.expect("Voidrake 1.0\n" + running) || !c.expect(kPressAKey)) {
     return false;
   }
   c.type(" ");
@@ -114,7 +114,7 @@ bool pass_title(Conversation& c, bool ansi, int days_running) {
 }
 
 bool log_on_locally(Conversation& c, std::string_view name, int days_running) {
-  if (!c.expect("\u25a0 Please enter your name: ")) {
+  if (!c.expect(kNamePrompt)) {
     return false;
   }
   c.type_line(name);
@@ -123,12 +123,11 @@ bool log_on_locally(Conversation& c, std::string_view name, int days_running) {
 
 bool enlist_up_to_gender(Conversation& c, const Enlistment& e) {
   SCOPED_TRACE(e.name);
-  if (!c.expect("Would you like to become a\npilot? (y/n)=> ")) {
+  if (!c.expect(kBecomeAPilot)) {
     return false;
   }
   c.type("Y");
-  if (!c.expect("Welcome to Voidrake 1.0, " + e.name + "!") ||
-      !c.expect("What alias would you like as your call sign in Voidrake 1.0?\n")) {
+  if (!c.expect("Welcome to Voidrake 1.0, " + e.name + "!") || !c.expect(kAliasQuestion)) {
     return false;
   }
   c.type(e.alias);
@@ -141,13 +140,12 @@ bool enlist_up_to_gender(Conversation& c, const Enlistment& e) {
     return false;
   }
   c.type(std::string(1, e.ship));
-  return c.expect("What is your gender (M/F)? ");
+  return c.expect(kGenderQuestion);
 }
 
 bool greet_new_pilot(Conversation& c, std::string_view alias, int minutes) {
   const std::string name(alias);
-  if (!c.expect("You have not been on in 1 days " + name + ".") ||
-      !c.expect("Zap a Key, " + name)) {
+  if (!c.expect("You have not been on in 1 days " + name + ".") || !c.expect(zap_a_key(name))) {
     return false;
   }
   c.type(" ");
@@ -165,22 +163,66 @@ bool enlist(Conversation& c, const Enlistment& e, int minutes) {
 }
 
 bool expect_prompt(Conversation& c, std::string_view alias, int minutes) {
-  return c.expect("[TL: " + std::to_string(minutes) + "] Pick one " + std::string(alias) + " =>");
+  return c.expect(prompt(alias, minutes));
+}
+
+bool at_menu(Conversation& c, std::string_view menu, std::string_view alias, int minutes) {
+  return c.expect(menu) && expect_prompt(c, alias, minutes);
+}
+
+bool enter(Conversation& c, const Place& to, std::string_view alias, int minutes) {
+  c.type(to.key);
+  return at_menu(c, to.menu, alias, minutes);
+}
+
+bool go_to_camp(Conversation& c, std::string_view alias, int minutes) {
+  return enter(c, place::camp, alias, minutes);
+}
+
+bool log_on_again(Conversation& c, std::string_view name, std::string_view alias,
+                  int days_running) {
+  if (!log_on_locally(c, name, days_running) || !c.expect(on_today(alias)) ||
+      !c.expect(zap_a_key(alias))) {
+    return false;
+  }
+  c.type(" ");
+  return at_menu(c, kMainMenu, alias);
+}
+
+bool play(Conversation& c, const Step& step) {
+  if (!step.keys.empty()) {
+    c.type(step.keys);
+  }
+  for (const std::string& text : step.shown) {
+    if (!c.expect(text)) {
+      ADD_FAILURE() << "after the keys \"" << step.keys << "\", \"" << text << "\" never came";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool play(Conversation& c, const Script& script) {
+  for (size_t i = 0; i < script.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i + 1) + " of the script");
+    if (!play(c, script[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool quit_at_prompt(Conversation& c, std::string_view alias, std::string_view farewell) {
   c.type("Q");
-  if (!c.expect("Do you really want to quit? (y/n)=> ")) {
+  if (!c.expect(kQuitQuestion)) {
     return false;
   }
   c.type("Y");
-  return c.expect("Thanks " + std::string(alias) + " for playing Voidrake 1.0!") &&
-         c.expect(farewell);
+  return c.expect(thanks_for_playing(alias)) && c.expect(farewell);
 }
 
 bool quit_from_main_menu(Conversation& c, std::string_view alias, std::string_view farewell) {
-  return c.expect("Main Menu (E,P,T,I,Q,?)") && expect_prompt(c, alias) &&
-         quit_at_prompt(c, alias, farewell);
+  return at_menu(c, kMainMenu, alias) && quit_at_prompt(c, alias, farewell);
 }
 
 PilotAtPlay::PilotAtPlay(const GameDirectory& game, int slot) {

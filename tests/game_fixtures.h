@@ -1,6 +1,8 @@
 // What the session tests of the game share: a game made with the pilots a
 // test needs, the local start, and the steps of a call (the logon, the title
-// screens, enlisting, the prompt, quitting). The steps take any
+// screens, enlisting, the prompt, going from place to place, quitting), and
+// the script a test plays when a visit is a long run of keys and screens.
+// The texts they wait for are in tests/menu_texts.h. The steps take any
 // Conversation, so one sequence serves a caller on the local terminal and a
 // caller on a socket.
 //
@@ -17,6 +19,7 @@
 #include "records/locked_file.h"
 #include "records/records.h"
 #include "tests/game_directory.h"
+#include "tests/menu_texts.h"
 #include "tests/session.h"
 
 namespace session {
@@ -87,11 +90,59 @@ bool enlist(Conversation& c, const Enlistment& e, int minutes = 60);
 // Waits for a menu prompt "[TL: minutes] Pick one ALIAS =>", the wait that
 // reads the next key.
 bool expect_prompt(Conversation& c, std::string_view alias, int minutes = 60);
+// Waits for a menu's heading, then its prompt.
+bool at_menu(Conversation& c, std::string_view menu, std::string_view alias, int minutes = 60);
+
+// A place of the game as a menu reaches it: the key typed at the menu
+// before, and the heading of the place's own menu.
+struct Place {
+  const char* key;
+  const char* menu;
+};
+namespace place {
+// From the main menu.
+inline constexpr Place camp = {"E", kRebelCamp};
+// From the camp.
+inline constexpr Place patrol = {"G", kSpace};
+inline constexpr Place challenge = {"C", kChallengeAPilot};
+inline constexpr Place larrys_bar = {"L", kLarrysBar};
+inline constexpr Place bank = {"F", kBank};
+inline constexpr Place scotty = {"S", kScottysMaintenance};
+inline constexpr Place barracks = {"R", kBarracks};
+inline constexpr Place elsewhere = {"E", kElsewhere};
+// From Larry's Bar.
+inline constexpr Place game_room = {"G", kGameRoom};
+// L leaves the bank, the barracks, the bar, Scotty's and the challenge menu.
+inline constexpr Place back_to_camp = {"L", kRebelCamp};
+}  // namespace place
+
+// At the prompt of the menu before it: the place's key, its heading and the
+// prompt.
+bool enter(Conversation& c, const Place& to, std::string_view alias, int minutes = 60);
+// At the main menu's prompt: E, the camp's heading and its prompt.
+bool go_to_camp(Conversation& c, std::string_view alias, int minutes = 60);
+// A pilot on the game already today, from the local name prompt to the main
+// menu's prompt: log_on_locally, the greeting and its pause, the main menu.
+bool log_on_again(Conversation& c, std::string_view name, std::string_view alias,
+                  int days_running = 0);
 // At a menu prompt: Q, yes, the goodbye and the BBS named in the farewell.
 bool quit_at_prompt(Conversation& c, std::string_view alias,
                     std::string_view farewell = kShippedFarewell);
 // The main menu's heading, its prompt, and quit_at_prompt.
 bool quit_from_main_menu(Conversation& c, std::string_view alias,
                          std::string_view farewell = kShippedFarewell);
+
+// One step of a scripted visit: the keys typed (none for a first wait), then
+// the texts that show they were taken, in this order.
+struct Step {
+  std::string keys;
+  std::vector<std::string> shown;
+};
+using Script = std::vector<Step>;
+// Types the step's keys and waits for each of its texts; a wait that fails
+// is reported with the keys of the step.
+bool play(Conversation& c, const Step& step);
+// Plays the steps in order up to the first that fails.
+bool play(Conversation& c, const Script& script);
 
 }  // namespace session

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gmock/gmock.h"
@@ -16,18 +17,31 @@
 
 namespace {
 
+using session::at_menu;
 using session::expect_prompt;
 using session::GameDirectory;
 using session::jane_as_ace;
+using session::kAliasQuestion;
+using session::kBecomeAPilot;
+using session::kGenderQuestion;
+using session::kMainMenu;
 using session::kMondayDate;
+using session::kNamePrompt;
+using session::kNewsMenu;
+using session::kQuitQuestion;
+using session::kRebelCamp;
 using session::kShippedFarewell;
+using session::kZapAKey;
 using session::le16;
 using session::le32;
 using session::log_on_locally;
 using session::make_game;
+using session::on_today;
 using session::quit_from_main_menu;
 using session::Session;
 using session::start_local_game;
+using session::thanks_for_playing;
+using session::zap_a_key;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -42,6 +56,23 @@ bool set_tournament_mode(const GameDirectory& game, bool on) {
 
 class GameSessionTest : public ::testing::Test {};
 
+// A start the game refuses after the title picture: `refusal` is shown, a
+// key ends the program with exit 1, and no file of the game has changed.
+void refused_start(const GameDirectory& game, std::string_view refusal) {
+  const auto files_before = game.snapshot();
+  Session s;
+  ASSERT_TRUE(start_local_game(s, game));
+  ASSERT_TRUE(s.expect(kNamePrompt));
+  s.type_line("Jane Pilot");
+  ASSERT_TRUE(s.expect(kZapAKey));  // the title picture
+  s.type(" ");
+  ASSERT_TRUE(s.expect(refusal));
+  ASSERT_TRUE(s.expect(kZapAKey));
+  s.type(" ");
+  EXPECT_EQ(s.wait_exit(), 1);
+  EXPECT_EQ(game.snapshot(), files_before);
+}
+
 TEST_F(GameSessionTest, NewCallerEnlistsAndQuits) {
   GameDirectory game;
   ASSERT_TRUE(make_game(game));
@@ -55,7 +86,7 @@ TEST_F(GameSessionTest, NewCallerEnlistsAndQuits) {
   s.type("Y");
   ASSERT_TRUE(s.expect("Yes"));
   ASSERT_TRUE(s.expect("Welcome to Voidrake 1.0, Jane Pilot!"));
-  ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  ASSERT_TRUE(s.expect(kAliasQuestion));
   s.type_line("Ace");
   ASSERT_TRUE(s.expect("Ace is what you want? (y/n)=> "));
   s.type("Y");
@@ -66,10 +97,10 @@ TEST_F(GameSessionTest, NewCallerEnlistsAndQuits) {
                "(Q)uad-Gun    Most powerful ship\n\n"
                "(Pick your ship Ace)=>"));
   s.type("XD");  // keys other than D, T and Q are ignored
-  ASSERT_TRUE(s.expect("What is your gender (M/F)? "));
+  ASSERT_TRUE(s.expect(kGenderQuestion));
   s.type("xf");  // likewise, and the answer is read in either case
   ASSERT_TRUE(s.expect("You have not been on in 1 days Ace."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect("Voidrake - Main Menu"));  // the *&MAIN section of the shipped menu.dat
   ASSERT_TRUE(quit_from_main_menu(s, "Ace"));
@@ -142,7 +173,7 @@ TEST_F(GameSessionTest, MissingFilesAreAllListedAndNothingIsWritten) {
   const auto files_before = game.snapshot();
   Session s;
   ASSERT_TRUE(start_local_game(s, game));
-  ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
+  ASSERT_TRUE(s.expect(kNamePrompt));
   s.type_line("Jane Pilot");
   ASSERT_TRUE(s.expect("File "));
   ASSERT_TRUE(
@@ -156,7 +187,7 @@ TEST_F(GameSessionTest, MissingFilesAreAllListedAndNothingIsWritten) {
             "\n"
             "ERROR! ERROR! Files are missing. This game can not be played. Report this error to "
             "your SYSOP.\n");
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   s.type(" ");
   EXPECT_TRUE(s.wait_exit().has_value());
   EXPECT_EQ(game.snapshot(), files_before);
@@ -174,20 +205,9 @@ TEST_F(GameSessionTest, SettingsOutsideTheEditorsRangesRefuseTheStart) {
   config[68] = 0;
   config[81] = 1;  // delete_expired
   ASSERT_TRUE(game.write_file("vrcfg.dat", config));
-  const auto files_before = game.snapshot();
-  Session s;
-  ASSERT_TRUE(start_local_game(s, game));
-  ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
-  s.type_line("Jane Pilot");
-  ASSERT_TRUE(s.expect("Zap a Key"));  // the title picture
-  s.type(" ");
-  ASSERT_TRUE(
-      s.expect("The setting Deletion Days in vrcfg.dat is 0, outside its range of 1 to "
-               "365.\nThe game can not be played until the SYSOP mends it with vredit."));
-  ASSERT_TRUE(s.expect("Zap a Key"));
-  s.type(" ");
-  EXPECT_EQ(s.wait_exit(), 1);
-  EXPECT_EQ(game.snapshot(), files_before);
+  refused_start(game,
+                "The setting Deletion Days in vrcfg.dat is 0, outside its range of 1 to "
+                "365.\nThe game can not be played until the SYSOP mends it with vredit.");
 }
 
 // A pipe or a directory where a file belongs is named as such, and a pipe
@@ -201,11 +221,11 @@ TEST_F(GameSessionTest, FilesThatAreNotPlainFilesAreNamedAndNeverHoldTheGameUp) 
   Session s;
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("I");
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(quit_from_main_menu(s, "Ace"));
   EXPECT_EQ(s.wait_exit(), 0);
@@ -216,12 +236,12 @@ TEST_F(GameSessionTest, FilesThatAreNotPlainFilesAreNamedAndNeverHoldTheGameUp) 
   ASSERT_EQ(mkdir((game.path() + "/lockin.dat").c_str(), 0755), 0);
   Session second;
   ASSERT_TRUE(start_local_game(second, game));
-  ASSERT_TRUE(second.expect("\u25a0 Please enter your name: "));
+  ASSERT_TRUE(second.expect(kNamePrompt));
   second.type_line("Jane Pilot");
   ASSERT_TRUE(second.expect("The file menu.dat is not a plain file. Please tell your SYSOP.\n"));
   ASSERT_TRUE(second.expect("The file lockin.dat is not a plain file. Please tell your SYSOP.\n"));
   ASSERT_TRUE(second.expect("ERROR! ERROR! Files are missing."));
-  ASSERT_TRUE(second.expect("Zap a Key"));
+  ASSERT_TRUE(second.expect(kZapAKey));
   second.type(" ");
   EXPECT_TRUE(second.wait_exit().has_value());
 }
@@ -265,7 +285,7 @@ TEST_F(GameSessionTest, LockListsDecideWhoMayPlay) {
     if (*c.refusal != '\0') {
       ASSERT_TRUE(s.expect(c.refusal));
       ASSERT_TRUE(s.expect(c.refusal_end));
-      ASSERT_TRUE(s.expect("Zap a Key"));
+      ASSERT_TRUE(s.expect(kZapAKey));
       s.type(" ");
       // The caller has no pilot, so the farewell has no alias in it.
       ASSERT_TRUE(s.expect("Thanks  for playing Voidrake 1.0!"));
@@ -346,7 +366,7 @@ TEST_F(GameSessionTest, TwoHundredSlotsTakeNoNewSlot) {
     Session s;
     ASSERT_TRUE(start_local_game(s, game));
     ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
-    ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
+    ASSERT_TRUE(s.expect(kBecomeAPilot));
     s.type("Y");
     ASSERT_TRUE(
         s.expect("\nSorry, Jane Pilot , but this game is currently at its limit of players.\n"));
@@ -366,17 +386,17 @@ TEST_F(GameSessionTest, TwoHundredSlotsTakeNoNewSlot) {
     Session s;
     ASSERT_TRUE(start_local_game(s, game));
     ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
-    ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
+    ASSERT_TRUE(s.expect(kBecomeAPilot));
     s.type("Y");
-    ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+    ASSERT_TRUE(s.expect(kAliasQuestion));
     s.type_line("Nova");
     ASSERT_TRUE(s.expect("Nova is what you want? (y/n)=> "));
     s.type("Y");
     ASSERT_TRUE(s.expect("(Pick your ship Nova)=>"));
     s.type("T");
-    ASSERT_TRUE(s.expect("What is your gender (M/F)? "));
+    ASSERT_TRUE(s.expect(kGenderQuestion));
     s.type("M");
-    ASSERT_TRUE(s.expect("Zap a Key, Nova"));
+    ASSERT_TRUE(s.expect(zap_a_key("Nova")));
     s.type(" ");
     ASSERT_TRUE(quit_from_main_menu(s, "Nova"));
     EXPECT_EQ(s.wait_exit(), 0);
@@ -406,7 +426,7 @@ TEST_F(GameSessionTest, AliasTakenUpToColourCodesAndCaseIsRefused) {
   Session s;
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
-  ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
+  ASSERT_TRUE(s.expect(kBecomeAPilot));
   s.type("Y");
 
   struct Attempt {
@@ -421,7 +441,7 @@ TEST_F(GameSessionTest, AliasTakenUpToColourCodesAndCaseIsRefused) {
   };
   for (const Attempt& attempt : attempts) {
     SCOPED_TRACE(attempt.typed);
-    ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+    ASSERT_TRUE(s.expect(kAliasQuestion));
     s.type_line(attempt.typed);
     if (std::string_view(attempt.typed).find('@') == std::string_view::npos) {
       ASSERT_TRUE(s.expect("is what you want? (y/n)=> "));
@@ -430,20 +450,20 @@ TEST_F(GameSessionTest, AliasTakenUpToColourCodesAndCaseIsRefused) {
     ASSERT_TRUE(s.expect(attempt.answer));
   }
   // A declined alias is asked for again, too.
-  ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  ASSERT_TRUE(s.expect(kAliasQuestion));
   s.type_line("Nova");
   ASSERT_TRUE(s.expect("Nova is what you want? (y/n)=> "));
   s.type("N");
-  ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  ASSERT_TRUE(s.expect(kAliasQuestion));
   s.type_line("Nova");
   ASSERT_TRUE(s.expect("Nova is what you want? (y/n)=> "));
   s.type("Y");
   ASSERT_TRUE(s.expect("(Pick your ship Nova)=>"));
   EXPECT_THAT(s.passed(), Not(HasSubstr("already being used")));
   s.type("Q");
-  ASSERT_TRUE(s.expect("What is your gender (M/F)? "));
+  ASSERT_TRUE(s.expect(kGenderQuestion));
   s.type("M");
-  ASSERT_TRUE(s.expect("Zap a Key, Nova"));
+  ASSERT_TRUE(s.expect(zap_a_key("Nova")));
   s.type(" ");
   ASSERT_TRUE(quit_from_main_menu(s, "Nova"));
   EXPECT_EQ(s.wait_exit(), 0);
@@ -477,37 +497,33 @@ TEST_F(GameSessionTest, MainMenuShowsTopGunsAndInstructionsAndAsksBeforeQuitting
   Session s;
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
-  ASSERT_TRUE(s.expect("You have been on today Ace."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(on_today("Ace")));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kMainMenu, "Ace"));
 
   s.type("T");  // the reset's topguns.dat: its title and rule
   ASSERT_TRUE(s.expect("Top Guns\n~~~~~~~~~~~~~~"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kMainMenu, "Ace"));
 
   s.type("I");  // the shipped instructions, stopped at the first screen
   ASSERT_TRUE(s.expect("VOIDRAKE - HOW TO PLAY"));
   ASSERT_TRUE(s.expect("<S>top, <N>onstop or <ENTER> for more? "));
   EXPECT_THAT(s.passed(), Not(HasSubstr("YOUR DAY")));
   s.type("S");
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   EXPECT_THAT(s.passed(), Not(HasSubstr("YOUR DAY")));
   s.type(" ");
   ASSERT_TRUE(s.expect("Voidrake - Main Menu"));
-  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kMainMenu, "Ace"));
 
   s.type("Q");
-  ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
+  ASSERT_TRUE(s.expect(kQuitQuestion));
   s.type("N");
   ASSERT_TRUE(s.expect("No"));
-  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kMainMenu, "Ace"));
   EXPECT_THAT(s.passed(), Not(HasSubstr("Thanks")));
   s.type("?");
   ASSERT_TRUE(s.expect("Voidrake - Main Menu"));
@@ -536,9 +552,9 @@ TEST_F(GameSessionTest, EjectedPilotIsSentAwayTheSameDay) {
       s.expect("You have been on today Ace.\n"
                "Sorry Ace.  You have already been defeated today.\n"
                "You will have to wait until tomorrow to play again."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
+  ASSERT_TRUE(s.expect(thanks_for_playing("Ace")));
   EXPECT_THAT(s.passed(), Not(HasSubstr("Main Menu")));
   ASSERT_TRUE(s.expect(kShippedFarewell));
   EXPECT_EQ(s.wait_exit(), 0);
@@ -578,7 +594,7 @@ TEST_F(GameSessionTest, EjectedPilotIsRescuedOnALaterDay) {
     ASSERT_TRUE(log_on_locally(s, "Jane Pilot", c.maintenance_runs ? 1 : 0));
     ASSERT_TRUE(s.expect("You have not been on in 1 days Ace."));
     EXPECT_THAT(s.passed(), Not(HasSubstr("already been defeated")));
-    ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+    ASSERT_TRUE(s.expect(zap_a_key("Ace")));
     s.type(" ");
     ASSERT_TRUE(quit_from_main_menu(s, "Ace"));
     EXPECT_EQ(s.wait_exit(), 0);
@@ -614,9 +630,9 @@ TEST_F(GameSessionTest, RebelCampShowsStatsAndNewsAndQuits) {
   Session s;
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(s.expect(kMainMenu));
   // Every key goes to the prompt that reads it: a menu prompt throws away
   // keys typed ahead of it, so a key sent on the menu line alone could be
   // lost on a busy machine.
@@ -624,8 +640,7 @@ TEST_F(GameSessionTest, RebelCampShowsStatsAndNewsAndQuits) {
 
   s.type(session::keys::kEnter);  // Enter leads to the camp, like E
   ASSERT_TRUE(s.expect("The Rebel Camp"));
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kRebelCamp, "Ace"));
 
   s.type("V");
   ASSERT_TRUE(s.expect("Stats For Ace\n+=+"));
@@ -636,37 +651,34 @@ TEST_F(GameSessionTest, RebelCampShowsStatsAndNewsAndQuits) {
   ASSERT_TRUE(s.expect("           Shield: Shield Level 1"));
   ASSERT_TRUE(s.expect("     Space Fights: 25 " + std::string(23, ' ') + "Player Fights: 3\n"));
   ASSERT_TRUE(s.expect("         Crystals: 0"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect("The Rebel Camp"));
   ASSERT_TRUE(expect_prompt(s, "Ace"));
 
   s.type("D");
-  ASSERT_TRUE(s.expect("News (Today,Yesterday,Abort)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kNewsMenu, "Ace"));
   s.type("T");
   ASSERT_TRUE(s.expect("NEWS\n+=+=+"));
   ASSERT_TRUE(s.expect("The Rebel Federation is now taking applications for new pilots"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("News (Today,Yesterday,Abort)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kNewsMenu, "Ace"));
   s.type("A");
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kRebelCamp, "Ace"));
 
   s.type("Q");
-  ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
+  ASSERT_TRUE(s.expect(kQuitQuestion));
   s.type("N");
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(s.expect(kRebelCamp));
   EXPECT_THAT(s.passed(), Not(HasSubstr("The Rebel Camp")));
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("Q");
-  ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
+  ASSERT_TRUE(s.expect(kQuitQuestion));
   s.type("Y");
-  ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
+  ASSERT_TRUE(s.expect(thanks_for_playing("Ace")));
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_FALSE(game.read_pilot(1)->on_line);
 }
@@ -684,16 +696,15 @@ TEST_F(GameSessionTest, ResetWhilePlayingEndsTheVisitAndWritesNothing) {
   Session s;
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kMainMenu, "Ace"));
   ASSERT_TRUE(game.write_file("players.dat", reset_roster));
   s.type("?");
   ASSERT_TRUE(
       s.expect("Your pilot is no longer in its place on the pilot roster: the game was reset,\n"
                "or the SYSOP moved or deleted it. Nothing was saved."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   // Each sentence part on a row of its own: the first fills no more than the
   // 80 columns, so nothing wraps on the caller's screen.
   const std::string shown = s.screen().text();
@@ -714,9 +725,9 @@ TEST_F(GameSessionTest, OneCallerEnlistingOnTwoNodesGetsOnePilot) {
   Session s;
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
-  ASSERT_TRUE(s.expect("Would you like to become a\npilot? (y/n)=> "));
+  ASSERT_TRUE(s.expect(kBecomeAPilot));
   s.type("Y");
-  ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
+  ASSERT_TRUE(s.expect(kAliasQuestion));
   // Meanwhile the other node has enlisted her as Bolt.
   PlayerRecord bolt = jane_as_ace();
   bolt.alias = "Bolt";
@@ -727,12 +738,12 @@ TEST_F(GameSessionTest, OneCallerEnlistingOnTwoNodesGetsOnePilot) {
   s.type("Y");
   ASSERT_TRUE(s.expect("(Pick your ship Ace)=>"));
   s.type("D");
-  ASSERT_TRUE(s.expect("What is your gender (M/F)? "));
+  ASSERT_TRUE(s.expect(kGenderQuestion));
   s.type("F");
   ASSERT_TRUE(
       s.expect("A pilot of yours was enlisted on another node at this very moment.\nCall again "
                "to fly it."));
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   s.type(" ");
   ASSERT_TRUE(s.expect(kShippedFarewell));
   EXPECT_EQ(s.wait_exit(), 0);
@@ -748,20 +759,9 @@ TEST_F(GameSessionTest, PilotBeyondTheHeadersCountRefusesTheStart) {
   bob.bbs_name = "Bob Caller";
   bob.alias = "Bob";
   ASSERT_TRUE(game.write_pilot(2, bob));  // the header still counts one slot
-  const auto files_before = game.snapshot();
-  Session s;
-  ASSERT_TRUE(start_local_game(s, game));
-  ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
-  s.type_line("Jane Pilot");
-  ASSERT_TRUE(s.expect("Zap a Key"));  // the title picture
-  s.type(" ");
-  ASSERT_TRUE(
-      s.expect("The file players.dat is damaged (it counts fewer pilots than it holds).\nPlease "
-               "tell your SYSOP."));
-  ASSERT_TRUE(s.expect("Zap a Key"));
-  s.type(" ");
-  EXPECT_EQ(s.wait_exit(), 1);
-  EXPECT_EQ(game.snapshot(), files_before);
+  refused_start(game,
+                "The file players.dat is damaged (it counts fewer pilots than it holds).\nPlease "
+                "tell your SYSOP.");
 }
 
 }  // namespace

@@ -15,6 +15,11 @@ namespace {
 
 using session::GameDirectory;
 using session::kMonday;
+using session::kNamePrompt;
+using session::kPressAKey;
+using session::kRebelCamp;
+using session::kZapAKey;
+using session::zap_a_key;
 
 std::string installed_root() {
   const char* root = std::getenv("VOIDRAKE_INSTALLED_ROOT");
@@ -60,26 +65,24 @@ TEST(InstalledVisit, TheInstalledCommandMakesAGameThatIsPlayedToTheCampAndBack) 
   ASSERT_TRUE(s.start(directory, {bin + "/voidrake", "door.cfg", "LOCAL"}, options));
   // The first call of a new game runs the day's maintenance, which counts
   // the game's first day.
-  ASSERT_TRUE(s.expect("\u25a0 Please enter your name: "));
+  ASSERT_TRUE(s.expect(kNamePrompt));
   s.type_line("Jane Pilot");
   ASSERT_TRUE(s.expect("ANSI Enabled!"));
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   s.type(" ");
   ASSERT_TRUE(s.expect("Performing Maintenance. Please Wait."));
   ASSERT_TRUE(s.expect("Voidrake 1.0\nThis game has been running for 1 days."));
-  ASSERT_TRUE(s.expect("Press A Key"));
+  ASSERT_TRUE(s.expect(kPressAKey));
   s.type(" ");
   ASSERT_TRUE(session::enlist(s, {.name = "Jane Pilot"}));
   s.type(session::keys::kEnter);  // Enter leads to the camp
   ASSERT_TRUE(s.expect("The Rebel Camp"));
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(session::expect_prompt(s, "Ace"));
+  ASSERT_TRUE(session::at_menu(s, kRebelCamp, "Ace"));
   s.type("V");
   ASSERT_TRUE(s.expect("Stats For Ace"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(session::expect_prompt(s, "Ace"));
+  ASSERT_TRUE(session::at_menu(s, kRebelCamp, "Ace"));
   ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
   EXPECT_EQ(s.wait_exit(), 0);
 

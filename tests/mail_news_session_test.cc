@@ -15,12 +15,24 @@
 
 namespace {
 
+using session::at_menu;
+using session::do_you_mean;
+using session::enter;
 using session::GameDirectory;
+using session::go_to_camp;
+using session::kMainMenu;
+using session::kPilotNameQuestion;
+using session::kQuitQuestion;
 using session::on_disk;
+using session::on_today;
 using session::pilot;
+using session::prompt;
 using session::Session;
+using session::thanks_for_playing;
+using session::zap_a_key;
 using ::testing::HasSubstr;
 using ::testing::Not;
+namespace place = session::place;
 
 // The most a caller's postings and letters fill today.dat or a mail file to.
 constexpr size_t kLimit = 1024 * 1024;
@@ -35,51 +47,38 @@ std::vector<PlayerRecord> three_pilots() {
   return {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt"), pilot("Cy Wing", "Cy")};
 }
 
-std::string prompt(std::string_view alias) {
-  return "[TL: 60] Pick one " + std::string(alias) + " =>";
-}
-
 // From the greeting's pause to the barracks' prompt.
 bool greeting_to_barracks(Session& s, std::string_view greeting) {
-  if (!s.expect(greeting) || !s.expect("Zap a Key, Ace")) {
+  if (!s.expect(greeting) || !s.expect(zap_a_key("Ace"))) {
     return false;
   }
   s.type(" ");
-  if (!s.expect("Main Menu (E,P,T,I,Q,?)") || !s.expect(prompt("Ace"))) {
-    return false;
-  }
-  s.type("E");
-  if (!s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") || !s.expect(prompt("Ace"))) {
-    return false;
-  }
-  s.type("R");
-  return s.expect("Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)") && s.expect(prompt("Ace"));
+  return at_menu(s, kMainMenu, "Ace") && go_to_camp(s, "Ace") && enter(s, place::barracks, "Ace");
 }
 
 // Jane's local call on a day she was on already, up to the barracks' prompt.
 bool ace_into_barracks(Session& s, const GameDirectory& game) {
   return session::start_local_game(s, game) && session::log_on_locally(s, "Jane Pilot") &&
-         greeting_to_barracks(s, "You have been on today Ace.");
+         greeting_to_barracks(s, on_today("Ace"));
 }
 
 bool quit_from_barracks(Session& s, std::string_view alias) {
   s.type("S");
-  if (!s.expect("Do you really want to quit? (y/n)=> ")) {
+  if (!s.expect(kQuitQuestion)) {
     return false;
   }
   s.type("Y");
-  return s.expect("Thanks " + std::string(alias) + " for playing Voidrake 1.0!") &&
-         s.wait_exit() == 0;
+  return s.expect(thanks_for_playing(alias)) && s.wait_exit() == 0;
 }
 
 // W to Bolt, up to the yes that begins the letter.
 bool choose_bolt(Session& s) {
   s.type("W");
-  if (!s.expect("What is the name of the pilot?")) {
+  if (!s.expect(kPilotNameQuestion)) {
     return false;
   }
   s.type_line("bo");
-  if (!s.expect("Do you mean Bolt? (y/n)=> ")) {
+  if (!s.expect(do_you_mean("Bolt"))) {
     return false;
   }
   s.type("Y");
@@ -355,8 +354,8 @@ TEST(MailNewsSession, AMailFileWithoutABlockShowsTheHeadingAndGoes) {
     Session s;
     ASSERT_TRUE(session::start_local_game(s, game));
     ASSERT_TRUE(session::log_on_locally(s, "Jane Pilot"));
-    ASSERT_TRUE(s.expect("You have been on today Ace."));
-    ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+    ASSERT_TRUE(s.expect(on_today("Ace")));
+    ASSERT_TRUE(s.expect(zap_a_key("Ace")));
     s.type(" ");
     ASSERT_TRUE(s.expect("   You have messages...\n~~~~~~~~~~~~~~~~~~~~~~~~~~"));
     ASSERT_TRUE(session::quit_from_main_menu(s, "Ace"));

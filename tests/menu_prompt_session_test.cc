@@ -17,9 +17,9 @@ TEST(MenuPromptSessionTest, AControlKeyTypedAtAPromptIsNotEchoed) {
   Session s;
   ASSERT_TRUE(start_local_game(s, game));
   ASSERT_TRUE(log_on_locally(s, "Jane Pilot"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(s.expect(kMainMenu));
   // Ctrl-A, Esc (a lone ESC, taken as the key once no sequence follows) and
   // DEL echo nothing; a letter echoes in capitals. Then the menu goes on.
   struct Case {

@@ -31,11 +31,22 @@
 
 namespace {
 
+using session::at_menu;
+using session::enter;
+using session::expect_prompt;
 using session::GameDirectory;
+using session::go_to_camp;
+using session::kGameRoom;
+using session::kLarrysBar;
+using session::kMainMenu;
+using session::kQuitQuestion;
 using session::Session;
 using session::SessionOptions;
+using session::thanks_for_playing;
+using session::zap_a_key;
 using ::testing::HasSubstr;
 using ::testing::Not;
+namespace place = session::place;
 
 constexpr const char* kWagerQuestion =
     "How many credits would you like to wager(1-1000, 0 to quit)?";
@@ -446,7 +457,7 @@ TEST_F(OddsnapTest, AStakeTheJackpotCannotTakeIsGivenBack) {
       s.expect("ODDCFG.DAT is in use by another node just now.\nYour stake has been given "
                "back.  Please try again later.",
                session::Milliseconds(30000)));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(leave(s, "Ace"));
   EXPECT_EQ(game_.read_pilot(1)->credits_on_hand, 1000);
@@ -791,22 +802,16 @@ TEST_P(RoundTripTest, FromTheCampThroughTheGameRoomAndBack) {
     ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "node1.cfg"}, options));
     ASSERT_TRUE(session::pass_title(s));
   }
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  const std::string prompt = local ? "[TL: 60] Pick one Ace =>" : "[TL: 75] Pick one Ace =>";
-  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(s.expect(prompt));
-  s.type("E");
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(s.expect(prompt));
-  s.type("L");
-  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
-  ASSERT_TRUE(s.expect(prompt));
+  const int minutes = local ? 60 : 75;
+  ASSERT_TRUE(at_menu(s, kMainMenu, "Ace", minutes));
+  ASSERT_TRUE(go_to_camp(s, "Ace", minutes));
+  ASSERT_TRUE(enter(s, place::larrys_bar, "Ace", minutes));
   s.type("G");
   ASSERT_TRUE(s.expect("You walk into the game room and look for something to play."));
   ASSERT_TRUE(s.expect("(1) Oddsnap"));
-  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
-  ASSERT_TRUE(s.expect(prompt));
+  ASSERT_TRUE(at_menu(s, kGameRoom, "Ace", minutes));
   s.type("1");
 
   // The side game takes the caller from the hand-over without asking the
@@ -823,24 +828,20 @@ TEST_P(RoundTripTest, FromTheCampThroughTheGameRoomAndBack) {
   ASSERT_TRUE(s.expect("Thanks Ace for playing Oddsnap 1.0!"));
   ASSERT_TRUE(s.expect("Returning to Voidrake!..."));
 
-  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
-  ASSERT_TRUE(s.expect(prompt));
+  ASSERT_TRUE(at_menu(s, kGameRoom, "Ace", minutes));
   s.type("Q");
-  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
-  ASSERT_TRUE(s.expect(prompt));
-  s.type("L");
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(s.expect(prompt));
+  ASSERT_TRUE(at_menu(s, kLarrysBar, "Ace", minutes));
+  ASSERT_TRUE(enter(s, place::back_to_camp, "Ace", minutes));
   s.type("V");
   // 500 - 100 + 400.
   ASSERT_TRUE(s.expect("Credits on Hand: 800 "));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect(prompt));
+  ASSERT_TRUE(expect_prompt(s, "Ace", minutes));
   s.type("Q");
-  ASSERT_TRUE(s.expect("Do you really want to quit? (y/n)=> "));
+  ASSERT_TRUE(s.expect(kQuitQuestion));
   s.type("Y");
-  ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
+  ASSERT_TRUE(s.expect(thanks_for_playing("Ace")));
   EXPECT_EQ(s.wait_exit(), std::optional<int>(0));
 
   EXPECT_EQ(game.read_pilot(1)->credits_on_hand, 800);

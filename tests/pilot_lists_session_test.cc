@@ -10,9 +10,14 @@
 
 namespace {
 
+using session::at_menu;
+using session::enter;
 using session::expect_prompt;
 using session::GameDirectory;
+using session::kMainMenu;
 using session::Session;
+using session::zap_a_key;
+namespace place = session::place;
 
 constexpr int kSlots = 46;
 
@@ -86,10 +91,9 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   Session s;
   ASSERT_TRUE(session::start_local_game(s, game));
   ASSERT_TRUE(session::log_on_locally(s, "Jane Pilot"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kMainMenu, "Ace"));
 
   s.type("P");
   ASSERT_TRUE(s.expect(
@@ -111,8 +115,7 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   ASSERT_TRUE(s.expect(list_line(pilot_name(5), 50)));
   ASSERT_TRUE(s.expect(list_line("Ace", 10, "ON").replace(1, 1, "F") + "\n\nZap a Key, Ace"));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kMainMenu, "Ace"));
 
   s.type("E");
   ASSERT_TRUE(expect_prompt(s, "Ace"));
@@ -146,36 +149,30 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   // List waits at its two pauses and at its end; the two rankings leave the
   // pause to the menu, which prompts at once.
   struct Reached {
-    const char* menu_key;
-    const char* menu;
+    session::Place to;
     const char* list_key;
     const char* title;
     int keys_to_end;
   };
   const Reached reached[] = {
-      {"C", "Challenge A Pilot (C,P,T,B,V,L,?=menu)", "P", "     Pilot List\n", 3},
-      {"C", "Challenge A Pilot (C,P,T,B,V,L,?=menu)", "T", "   Top Aces\n", 0},
-      {"C", "Challenge A Pilot (C,P,T,B,V,L,?=menu)", "B", "   Born Losers\n", 0},
-      {"R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)", "P", "     Pilot List\n", 3},
-      {"R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)", "O", "     Pilots On-Line List\n", 1},
-      {"R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)", "A", "     Completed List\n", 1},
+      {place::challenge, "P", "     Pilot List\n", 3},
+      {place::challenge, "T", "   Top Aces\n", 0},
+      {place::challenge, "B", "   Born Losers\n", 0},
+      {place::barracks, "P", "     Pilot List\n", 3},
+      {place::barracks, "O", "     Pilots On-Line List\n", 1},
+      {place::barracks, "A", "     Completed List\n", 1},
   };
   for (const Reached& r : reached) {
-    SCOPED_TRACE(std::string(r.menu_key) + r.list_key);
-    s.type(r.menu_key);
-    ASSERT_TRUE(s.expect(r.menu));
-    ASSERT_TRUE(expect_prompt(s, "Ace"));
+    SCOPED_TRACE(std::string(r.to.key) + r.list_key);
+    ASSERT_TRUE(enter(s, r.to, "Ace"));
     s.type(r.list_key);
     ASSERT_TRUE(s.expect(r.title));
     for (int key = 0; key < r.keys_to_end; ++key) {
-      ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+      ASSERT_TRUE(s.expect(zap_a_key("Ace")));
       s.type(" ");
     }
-    ASSERT_TRUE(s.expect(r.menu));
-    ASSERT_TRUE(expect_prompt(s, "Ace"));
-    s.type("L");
-    ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-    ASSERT_TRUE(expect_prompt(s, "Ace"));
+    ASSERT_TRUE(at_menu(s, r.to.menu, "Ace"));
+    ASSERT_TRUE(enter(s, place::back_to_camp, "Ace"));
   }
   ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
   EXPECT_EQ(s.wait_exit(), 0);

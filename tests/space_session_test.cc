@@ -20,22 +20,30 @@
 
 namespace {
 
+using session::at_menu;
 using session::Conversation;
+using session::enter;
 using session::expect_prompt;
 using session::GameDirectory;
+using session::go_to_camp;
 using session::jane_as_ace;
+using session::kMainMenu;
 using session::kMonday;
+using session::kRebelCamp;
+using session::kScottysMaintenance;
 using session::kShippedFarewell;
+using session::kSpace;
 using session::log_on_locally;
 using session::make_game;
 using session::Milliseconds;
 using session::Session;
 using session::SessionOptions;
 using session::start_local_game;
+using session::thanks_for_playing;
+using session::zap_a_key;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-constexpr const char* kPatrolMenu = "Space (S,C,U,G,R,?=menu)";
+namespace place = session::place;
 
 // An enemy that falls to the first volley of any pilot with some accuracy:
 // nothing to dodge with, no shields, no weapons.
@@ -99,32 +107,20 @@ PlayerRecord patrolling_ace() {
 
 // From the title screens of the returning Ace to the camp's prompt.
 bool enter_camp_from_title(Conversation& s) {
-  if (!s.expect("Zap a Key, Ace")) {
+  if (!s.expect(zap_a_key("Ace"))) {
     return false;
   }
   s.type(" ");
-  if (!s.expect("Main Menu (E,P,T,I,Q,?)") || !expect_prompt(s, "Ace")) {
-    return false;
-  }
-  s.type("E");
-  return s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") && expect_prompt(s, "Ace");
+  return at_menu(s, kMainMenu, "Ace") && go_to_camp(s, "Ace");
 }
 
 bool enter_patrol_from_title(Conversation& s) {
-  if (!enter_camp_from_title(s)) {
-    return false;
-  }
-  s.type("G");
-  return s.expect(kPatrolMenu) && expect_prompt(s, "Ace");
+  return enter_camp_from_title(s) && enter(s, place::patrol, "Ace");
 }
 
 // A local logon: from the start to the patrol's prompt.
 bool enter_patrol(Session& s) {
-  if (!log_on_locally(s, "Jane Pilot") || !enter_camp_from_title(s)) {
-    return false;
-  }
-  s.type("G");
-  return s.expect(kPatrolMenu) && expect_prompt(s, "Ace");
+  return log_on_locally(s, "Jane Pilot") && enter_patrol_from_title(s);
 }
 
 // Waits until one of the texts shows after the last match and consumes the
@@ -158,15 +154,15 @@ int expect_one_of(Conversation& s, const std::vector<std::string>& texts) {
 bool search_until_fight(Conversation& s) {
   for (int search = 0; search < 60; ++search) {
     s.type("S");
-    switch (expect_one_of(s, {"Space Fight", "Fuel Barge", kPatrolMenu})) {
+    switch (expect_one_of(s, {"Space Fight", "Fuel Barge", kSpace})) {
       case 0:
         return s.expect("(H)yper Jump Away") && expect_prompt(s, "Ace");
       case 1:
-        if (!s.expect("Zap a Key, Ace")) {
+        if (!s.expect(zap_a_key("Ace"))) {
           return false;
         }
         s.type(" ");
-        if (!s.expect(kPatrolMenu)) {
+        if (!s.expect(kSpace)) {
           return false;
         }
         break;
@@ -185,10 +181,7 @@ bool search_until_fight(Conversation& s) {
 
 bool quit_from_patrol(Session& s) {
   s.type("R");
-  if (!s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") || !expect_prompt(s, "Ace")) {
-    return false;
-  }
-  return session::quit_at_prompt(s, "Ace");
+  return at_menu(s, kRebelCamp, "Ace") && session::quit_at_prompt(s, "Ace");
 }
 
 class SpaceSessionTest : public ::testing::Test {};
@@ -213,7 +206,7 @@ TEST_F(SpaceSessionTest, VictoryPaysAndTheLastFightOfAFullTripBringsTheEternalBe
   ASSERT_TRUE(
       s.expect("You gained 300 experience points and the Rebel Federation has\n"
                "transfered 1234 credits to your account."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   const bool crystal = s.passed().find("intact fuel crystal") != std::string::npos;
   s.type(" ");
   ASSERT_TRUE(s.expect("Eternal Being"));
@@ -223,7 +216,7 @@ TEST_F(SpaceSessionTest, VictoryPaysAndTheLastFightOfAFullTripBringsTheEternalBe
   ASSERT_TRUE(
       s.expect("Thank you Ace. In exchange for your shields, I have raised your \n"
                "shield max 2 points."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect("Turns Left: 0     Shields: 0/11     Torpedos: 2/2"));
   ASSERT_TRUE(s.expect("Credits On Hand: 1734"));
@@ -273,7 +266,7 @@ TEST_F(SpaceSessionTest, NoEternalBeingAfterALaserRechargeOnTheTrip) {
   ASSERT_TRUE(search_until_fight(s));
   s.type("A");
   ASSERT_TRUE(s.expect("You defeated Cadet Dummy!"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect("Turns Left: 0"));
   EXPECT_THAT(s.passed(), Not(HasSubstr("Eternal Being")));
@@ -301,7 +294,7 @@ TEST_F(SpaceSessionTest, GFliesToScottysForARepairAndBackOnAFreshTrip) {
   ASSERT_TRUE(search_until_fight(s));
   s.type("A");
   ASSERT_TRUE(s.expect("You defeated Cadet Dummy!"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect("Turns Left: 1     Shields: 4/9"));
   ASSERT_TRUE(expect_prompt(s, "Ace"));
@@ -309,11 +302,11 @@ TEST_F(SpaceSessionTest, GFliesToScottysForARepairAndBackOnAFreshTrip) {
   ASSERT_TRUE(
       s.expect("You return to the Rebel Camp and fly straight to Scotty's to have your\n"
                "shields repaired."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(
-      s.expect("Shields: 4/9     Credits: 1734\nShield Repair = 5 Credits Per Shield\n"
-               "Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
+  ASSERT_TRUE(s.expect(std::string("Shields: 4/9     Credits: 1734\nShield Repair = 5 Credits Per "
+                                   "Shield\n") +
+                       kScottysMaintenance));
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("Q");
   ASSERT_TRUE(s.expect("OK! OK!"));
@@ -321,14 +314,13 @@ TEST_F(SpaceSessionTest, GFliesToScottysForARepairAndBackOnAFreshTrip) {
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("L");
   ASSERT_TRUE(s.expect("You blast out of Scotty's garage and head back to space.\n"));
-  ASSERT_TRUE(s.expect(kPatrolMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kSpace, "Ace"));
   // The garage started the trip again at the day's two fights, so the last
   // fight of the day leaves one on the trip and brings no Eternal Being.
   ASSERT_TRUE(search_until_fight(s));
   s.type("A");
   ASSERT_TRUE(s.expect("You defeated Cadet Dummy!"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect("Turns Left: 0     Shields: 9/9"));
   EXPECT_THAT(s.passed(), Not(HasSubstr("Eternal Being")));
@@ -366,9 +358,9 @@ TEST_F(SpaceSessionTest, EjectionCostsATenthOfTheExperienceAndAllCreditsAndEndsT
                "You wonder how long it will take to be rescued.\n"
                "You lost 1234 experience points and all credits on hand!\n"
                "You will have to wait until TOMORROW to play again."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
+  ASSERT_TRUE(s.expect(thanks_for_playing("Ace")));
   ASSERT_TRUE(s.expect(kShippedFarewell));
   EXPECT_EQ(s.wait_exit(), 0);
 
@@ -394,7 +386,7 @@ TEST_F(SpaceSessionTest, EjectionCostsATenthOfTheExperienceAndAllCreditsAndEndsT
   ASSERT_TRUE(start_local_game(again, game, "2026-12-22 18:30:00"));
   ASSERT_TRUE(log_on_locally(again, "Jane Pilot"));
   ASSERT_TRUE(again.expect("Sorry Ace.  You have already been defeated today."));
-  ASSERT_TRUE(again.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(again.expect(zap_a_key("Ace")));
   again.type(" ");
   ASSERT_TRUE(again.expect(kShippedFarewell));
   EXPECT_EQ(again.wait_exit(), 0);
@@ -425,7 +417,7 @@ TEST_F(SpaceSessionTest, AnEjectionIsOnRecordEvenWhenTheCallerHangsUpAtItsPause)
   ASSERT_TRUE(search_until_fight(line));
   line.type("A");
   ASSERT_TRUE(line.expect("You will have to wait until TOMORROW to play again."));
-  ASSERT_TRUE(line.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(line.expect(zap_a_key("Ace")));
   line.hang_up();
   EXPECT_EQ(s.wait_exit(), 0);
   const auto pilot = game.read_pilot(1);
@@ -457,16 +449,16 @@ TEST_F(SpaceSessionTest, ASpaceEventRunsALineOfSpaceDatAndTheRecordIsReadAgain) 
   // Searches until the event has run; fights on the way are won at once.
   for (int search = 0; search < 80 && !game.has_file("handed.dat"); ++search) {
     s.type("S");
-    switch (expect_one_of(s, {"Space Fight", "Fuel Barge", kPatrolMenu})) {
+    switch (expect_one_of(s, {"Space Fight", "Fuel Barge", kSpace})) {
       case 0:
         ASSERT_TRUE(s.expect("(H)yper Jump Away") && expect_prompt(s, "Ace"));
         s.type("A");
         ASSERT_TRUE(s.expect("You defeated Cadet Dummy!"));
         [[fallthrough]];
       case 1:
-        ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+        ASSERT_TRUE(s.expect(zap_a_key("Ace")));
         s.type(" ");
-        ASSERT_TRUE(s.expect(kPatrolMenu));
+        ASSERT_TRUE(s.expect(kSpace));
         break;
       case 2:
         break;
@@ -515,7 +507,7 @@ bool defeat_boss(
   if (!s.expect(std::string("You defeated ") + boss + "!") ||
       !s.expect("You gained 0 experience points and the Rebel Federation has\n"
                 "transfered 0 credits to your account.") ||
-      !s.expect("Zap a Key, Ace")) {
+      !s.expect(zap_a_key("Ace"))) {
     return false;
   }
   s.type(" ");
@@ -533,10 +525,9 @@ TEST_F(SpaceSessionTest, FBelowTheThresholdShowsTheMissingPoints) {
   ASSERT_TRUE(enter_patrol(s));
   s.type("F");
   ASSERT_TRUE(s.expect("You are not experienced enough yet. You still need 1 experience points."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect(kPatrolMenu));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kSpace, "Ace"));
   ASSERT_TRUE(quit_from_patrol(s));
   EXPECT_EQ(s.wait_exit(), 0);
 }
@@ -557,8 +548,7 @@ TEST_F(SpaceSessionTest, ALevelTenBossCompletesTheClassAndTheShipIsChosenAnew) {
   EXPECT_THAT(s.passed(), Not(HasSubstr("Quad-Gun    Most powerful")));
   EXPECT_THAT(s.output(), Not(HasSubstr("You have gained")));  // no promotion
   s.type("T");
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kRebelCamp, "Ace"));
   ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
   EXPECT_EQ(s.wait_exit(), 0);
 
@@ -588,9 +578,9 @@ TEST_F(SpaceSessionTest, TheThirdCompletedClassCommissionsThePentaGun) {
                "You are an extraordinary pilot. You are hereby commissioned\n"
                "to be one of the first pilots to fly the powerful PENTA-GUN.\n"
                "Only the best deserve to fly in the PENTA-GUN Wing."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
+  ASSERT_TRUE(s.expect(kRebelCamp));
   EXPECT_THAT(s.passed(), Not(HasSubstr("What type of ship")));
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
@@ -615,10 +605,9 @@ TEST_F(SpaceSessionTest, APentaGunAtLevelTenIsPromotedToTheDeathStationsLevel) {
   ASSERT_TRUE(
       s.expect("You have gained 77 weapon strength, 77 shield integrity, 110 accuracy, \n"
                "55 evasiveness, 132 shields and 1 torpedo!"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(expect_prompt(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kRebelCamp, "Ace"));
   ASSERT_TRUE(session::quit_at_prompt(s, "Ace"));
   EXPECT_EQ(s.wait_exit(), 0);
   const auto pilot = game.read_pilot(1);
@@ -646,12 +635,12 @@ TEST_F(SpaceSessionTest, TheDeathStationRetiresThePilotIntoTopGunsAndFreesTheSlo
   }));
   ASSERT_TRUE(s.expect("CONGRATULATIONS!!! You have destroyed the Death Station! Now all"));
   ASSERT_TRUE(s.expect("The crowd roars to life with cheers for you..."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect("you. You decide that you will resign as a pilot and begin a new life..."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Thanks Ace for playing Voidrake 1.0!"));
+  ASSERT_TRUE(s.expect(thanks_for_playing("Ace")));
   ASSERT_TRUE(s.expect(kShippedFarewell));
   EXPECT_EQ(s.wait_exit(), 0);
 
@@ -704,7 +693,7 @@ TEST_F(SpaceSessionTest, TheDeathStationIsOnRecordEvenWhenTheCallerHangsUpDuring
   ASSERT_TRUE(line.expect("(H)yper Jump Away") && expect_prompt(line, "Ace"));
   line.type("A");
   ASSERT_TRUE(line.expect("You defeated Death Station!"));
-  ASSERT_TRUE(line.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(line.expect(zap_a_key("Ace")));
   line.type(" ");
   ASSERT_TRUE(line.expect("CONGRATULATIONS!!! You have destroyed the Death Station! Now all"));
   line.hang_up();

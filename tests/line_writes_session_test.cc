@@ -1,8 +1,10 @@
 // What a socket caller's line carries: every wait for a key gets the screen
 // before it in one write, whatever checks for keys the screen made while it
 // was printed (the menu prompt's type-ahead check, the file display's check
-// after every line, the pager's pages). The caller is on a local packet socket, on which every
-// send of the door arrives as one packet, so counting packets counts writes.
+// after every line, the pager's pages), and however the keys arrived: a line
+// typed ahead in one packet is echoed in the write of the next real wait.
+// The caller is on a local packet socket, on which every send of the door
+// arrives as one packet, so counting packets counts writes.
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -129,6 +131,57 @@ TEST(LineWritesSessionTest, EveryWaitForAKeyGetsItsScreenInOneWrite) {
     line.type(step.key);
   }
   EXPECT_TRUE(line.expect("Returning to Starport BBS..."));
+}
+
+// The side game reads its lines with door_gets: a whole line arriving at
+// once (as a telnet client in line mode, or a quick typist, sends it) still
+// costs one write, its echo riding with the screen that follows.
+TEST(LineWritesSessionTest, TheSideGameAnswersALineTypedAheadInOneWrite) {
+  if (session::oddsnap_path().empty()) {
+    GTEST_SKIP() << "oddsnap is not part of this build";
+  }
+  PlayerRecord pilot = session::jane_as_ace();
+  pilot.credits_on_hand = 5000;
+  session::GameDirectory game;
+  ASSERT_TRUE(session::make_game(game, {pilot}));
+  PacketCaller line;
+  ASSERT_TRUE(line.open());
+  ASSERT_TRUE(game.write_file("door.cfg", session::door_config("DOOR32", "node1")));
+  ASSERT_TRUE(game.make_directory("node1"));
+  ASSERT_TRUE(game.write_file("node1/DOOR32.SYS", session::door32_sys({.comm_type = 2,
+                                                                       .handle = line.door_side(),
+                                                                       .name = "Jane Pilot",
+                                                                       .minutes = 45,
+                                                                       .emulation = 1,
+                                                                       .node = 1})));
+  // The hand-over file the game writes before it starts the side game.
+  ASSERT_TRUE(game.write_file("dropfile.dat",
+                              "1\r\nJane Pilot\r\nAce\r\nStarport BBS\r\nThe "
+                              "Sysop\r\n38400\r\n38400\r\n45\r\n0\r\n0"));
+  session::SessionOptions options;
+  options.faketime = session::kMonday;
+  session::Session s;
+  ASSERT_TRUE(s.start(game.path(), {session::oddsnap_path(), "door.cfg"}, options));
+  line.handed_over();
+
+  struct Step {
+    const char* screen;
+    const char* wait;
+    const char* keys;  // sent in one packet
+  } steps[] = {
+      {"the game menu", "(P,Q)=>", "P"},
+      {"the wager question", "0 to quit)?\n", "10\r"},
+      {"the first guess, after a wager typed ahead", "Enter a number from 1-100.\n", "200\r"},
+      {"the guess again, after a refused one typed ahead",
+       "Number must be between 1-100!!\nEnter a number from 1-100.\n", nullptr},
+  };
+  for (const Step& step : steps) {
+    ASSERT_TRUE(line.expect(step.wait)) << step.screen;
+    EXPECT_EQ(line.take_packets(), 1) << step.screen;
+    if (step.keys != nullptr) {
+      line.type(step.keys);
+    }
+  }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/session_harness.h"
@@ -181,6 +183,69 @@ TEST(LineWritesSessionTest, TheSideGameAnswersALineTypedAheadInOneWrite) {
     if (step.keys != nullptr) {
       line.type(step.keys);
     }
+  }
+}
+
+// The local tools draw with curses on a terminal, whose writes cannot be
+// told apart from the other end, so strace counts them: the writes to
+// standard output between one read of a key and the next.
+std::vector<int> writes_per_key(const std::string& trace_path) {
+  std::vector<int> writes;
+  std::ifstream trace(trace_path);
+  std::string line;
+  int since_read = 0;
+  bool reading = false;
+  while (std::getline(trace, line)) {
+    if (line.starts_with("read(0,")) {
+      if (reading) {
+        writes.push_back(since_read);
+      }
+      reading = true;
+      since_read = 0;
+    } else if (line.starts_with("write(1,")) {
+      ++since_read;
+    }
+  }
+  return writes;  // what follows the last key (the way out) is left out
+}
+
+TEST(LineWritesSessionTest, TheLocalToolsSendOneWriteForAKey) {
+  if (access("/usr/bin/strace", X_OK) != 0) {
+    GTEST_SKIP() << "strace is not installed (scripts/deps installs it)";
+  }
+  struct Visit {
+    std::string program;
+    const char* menu;
+    const char* page_key;
+    const char* page;  // the last text the page draws
+  } visits[] = {
+      {session::vredit_path(), "(C,G,P,E,W,S,Q)=>", "C", "Edit  Save  Quit"},
+      {session::oddsetup_path(), "(C,I,U,Q)=>", "C", "5000"},
+  };
+  for (const Visit& visit : visits) {
+    if (visit.program.empty()) {
+      continue;
+    }
+    SCOPED_TRACE(visit.program);
+    session::GameDirectory game;
+    ASSERT_TRUE(game.create());
+    const std::string trace = game.file_path("writes.trace");
+    session::Session s;
+    ASSERT_TRUE(s.start(game.path(), {"/usr/bin/strace", "-qq", "-e", "trace=read,write", "-o",
+                                      trace, visit.program}));
+    if (!s.expect_screen(visit.menu)) {
+      GTEST_SKIP() << "strace cannot trace here (no ptrace allowed?)";
+    }
+    // The page, a key that changes nothing, back to the menu, the way out.
+    s.type(visit.page_key);
+    ASSERT_TRUE(s.expect_screen(visit.page));
+    s.type("x");
+    s.type("Q");
+    ASSERT_TRUE(s.expect_screen(visit.menu));
+    s.type("Q");
+    ASSERT_EQ(s.wait_exit(), 0);
+    // The page, nothing for the "x", the menu again.
+    EXPECT_EQ(writes_per_key(trace), (std::vector<int>{1, 0, 1}));
   }
 }
 

@@ -6,7 +6,9 @@
 // The caller is on a local packet socket, on which every send of the door
 // arrives as one packet, so counting packets counts writes.
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -133,6 +135,37 @@ TEST(LineWritesSessionTest, EveryWaitForAKeyGetsItsScreenInOneWrite) {
     line.type(step.key);
   }
   EXPECT_TRUE(line.expect("Returning to Starport BBS..."));
+}
+
+// A local logon on a line that is no terminal (as a BBS that runs the door
+// on a pipe or socket of its own sees it): the name prompt and then the
+// title picture, the local screen's set-up riding with it, one write each.
+TEST(LineWritesSessionTest, ALocalLogonSendsOneWritePerWait) {
+  PlayerRecord pilot = session::jane_as_ace();
+  session::GameDirectory game;
+  ASSERT_TRUE(session::make_game(game, {pilot}));
+  ASSERT_TRUE(game.write_file("door.cfg", session::door_config("DOOR32", "node1")));
+  PacketCaller line;
+  ASSERT_TRUE(line.open());
+  const std::string voidrake = session::voidrake_path();
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(game.path().c_str()) != 0 || dup2(line.door_side(), 0) < 0 ||
+        dup2(line.door_side(), 1) < 0) {
+      _exit(127);
+    }
+    execl(voidrake.c_str(), voidrake.c_str(), "door.cfg", "LOCAL", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  line.handed_over();
+  EXPECT_TRUE(line.expect("Please enter your name: "));
+  EXPECT_EQ(line.take_packets(), 1) << "the name prompt";
+  line.type("Jane Pilot\r");
+  EXPECT_TRUE(line.expect("Zap a Key"));
+  EXPECT_EQ(line.take_packets(), 1) << "the title picture";
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
 }
 
 // The side game reads its lines with door_gets: a whole line arriving at

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -263,9 +264,16 @@ TEST(LineWritesSessionTest, TheLocalToolsSendOneWriteForAKey) {
     session::GameDirectory game;
     ASSERT_TRUE(game.create());
     const std::string trace = game.file_path("writes.trace");
+    // The leak checker of a sanitizer build stops the world with ptrace,
+    // which a traced program cannot do.
+    session::SessionOptions options;
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    options.environment.push_back(std::string("ASAN_OPTIONS=") +
+                                  (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0");
     session::Session s;
-    ASSERT_TRUE(s.start(game.path(), {"/usr/bin/strace", "-qq", "-e", "trace=read,write", "-o",
-                                      trace, visit.program}));
+    ASSERT_TRUE(s.start(
+        game.path(),
+        {"/usr/bin/strace", "-qq", "-e", "trace=read,write", "-o", trace, visit.program}, options));
     if (!s.expect_screen(visit.menu)) {
       GTEST_SKIP() << "strace cannot trace here (no ptrace allowed?)";
     }

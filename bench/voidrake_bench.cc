@@ -209,8 +209,9 @@ bool run_visit(const std::string& voidrake, const std::string& game, std::vector
   return true;
 }
 
-// Cells that differ between two terminals, as a caller would see them; the
-// first of them in `first` ("row,column: a | b").
+// Cells that differ between two terminals, as a caller would see them (a
+// blank shows only its background); the first of them in `first`
+// ("row,column: a | b").
 int differing_cells(const session::TerminalScreen& a, const session::TerminalScreen& b,
                     std::string* first = nullptr) {
   int differ = 0;
@@ -218,8 +219,7 @@ int differing_cells(const session::TerminalScreen& a, const session::TerminalScr
     for (int column = 0; column < a.columns(); ++column) {
       const session::ScreenCell x = a.cell(row, column);
       const session::ScreenCell y = b.cell(row, column);
-      if (x.text != y.text || x.foreground != y.foreground || x.background != y.background ||
-          x.bold != y.bold || x.reverse != y.reverse) {
+      if (!bench::cells_look_alike(x, y)) {
         if (differ == 0 && first != nullptr) {
           std::ostringstream cell;
           cell << row + 1 << "," << column + 1 << ": '" << x.text << "' " << x.foreground << "/"

@@ -52,6 +52,11 @@ struct ConsoleWindow {
 };
 
 ConsoleWindow current;
+// Keys are read through a pad of their own: wgetch never draws a pad, so the
+// screen goes out only at the one refresh before each key wait, and the
+// keypad is switched on once (curses sends its code, in a write of its own,
+// each time a window's keypad is set).
+WINDOW* key_pad = nullptr;
 bool sixteen_colors = false;
 bool colors_available = false;
 
@@ -306,7 +311,15 @@ bool console_start(const char* program) {
   intrflush(stdscr, FALSE);
   set_up_colors();
   curs_set(1);
+  // Until its first endwin and the refresh after it, curses sends its output
+  // at every cursor move (a page went out in one write per row); from then
+  // on a refresh is one write.
+  endwin();
   refresh();
+  key_pad = newpad(1, 1);
+  if (key_pad != nullptr) {
+    keypad(key_pad, TRUE);
+  }
   open_window(1, 1, kScreenColumns, kScreenRows, 0, 7);
   return true;
 }
@@ -319,6 +332,10 @@ void console_stop() {
   if (current.window != nullptr) {
     delwin(current.window);
     current.window = nullptr;
+  }
+  if (key_pad != nullptr) {
+    delwin(key_pad);
+    key_pad = nullptr;
   }
   endwin();
   if (have_saved_terminal) {
@@ -387,7 +404,7 @@ void open_window(int left, int top, int right, int bottom, int background, int t
   current.window = newwin(bottom - top + 1, right - left + 1, top - 1, left - 1);
   current.width = right - left + 1;
   current.height = bottom - top + 1;
-  if (current.window != nullptr) {
+  if (current.window != nullptr && key_pad == nullptr) {
     keypad(current.window, TRUE);
   }
   apply_colors(background, text_color);
@@ -430,7 +447,7 @@ int read_key() {
   }
   place_cursor();
   wrefresh(current.window);
-  const int key = wgetch(current.window);
+  const int key = wgetch(key_pad != nullptr ? key_pad : current.window);
   if (key == ERR) {
     // Blocking reads fail only when the terminal is gone; nobody is left to
     // type, and nothing unsaved could be saved by waiting.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "door/child_process.h"
@@ -120,7 +121,17 @@ void door_set_color(int foreground, int background) {
 }
 
 void door_clear_screen() {
-  emit(door_ansi ? "\033[2J\033[H" : "\f");
+  static constexpr std::string_view kClear = "\033[2J\033[H";
+  if (door_ansi && kit.output.ends_with(kClear)) {
+    // Nothing has been drawn since the last clear, which is still waiting
+    // in this very write: the screen is blank and the cursor home. Only a
+    // new background has to be painted.
+    const int wanted = kit.wanted_attribute < 0 ? kit.screen.attribute() : kit.wanted_attribute;
+    if ((wanted >> 4) == (kit.screen.attribute() >> 4)) {
+      return;
+    }
+  }
+  emit(door_ansi ? kClear : "\f");
   kit.status_drawn.clear();
   draw_status_line();
 }
@@ -145,7 +156,8 @@ int door_getch() {
   handle_pending_signal();
   end_if_carrier_lost();
   draw_status_line();
-  flush_output();
+  // No flush here: the key wait sends the output when it has to wait, so a
+  // key already typed (a line typed ahead) adds its echo to the next write.
   return wait_for_key(true);
 }
 

@@ -573,7 +573,12 @@ int wait_for_key(bool limits) {
       const int escape_wait = static_cast<int>(std::max<int64_t>(1, rest));
       timeout = timeout < 0 ? escape_wait : std::min(timeout, escape_wait);
     }
+    // Output goes out only here, when no key is there: keys typed ahead
+    // add their echo to this one write.
     flush_output();
+    if (kit.carrier_lost) {
+      continue;  // the write found nobody; the call ends at the loop's top
+    }
     read_input(timeout);
   }
 }

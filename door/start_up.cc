@@ -298,11 +298,8 @@ void begin_call() {
   emit_local("\033[0m\033[2J\033[H");
   kit.initialised = true;
   draw_status_line();
-  if (kit.console) {
-    flush_output();  // the local screen is set up at once
-  }
-  // A remote caller's first write is the first screen, with the telnet
-  // offer ahead of it.
+  // The local screen's set-up, like a remote caller's telnet offer, goes out
+  // with the first screen, in the same write.
 }
 
 }  // namespace door_internal

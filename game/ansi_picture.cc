@@ -177,6 +177,39 @@ std::vector<AnsiAction> parse_ansi_screen(std::string_view bytes) {
   return actions;
 }
 
+namespace {
+
+// Pictures place the cursor at the start of every row, where the line break
+// before has already put it: a move to where the cursor is sends nothing.
+// Once a character has gone into the last column, terminals differ (some
+// wrap at once, some only at the next character), so the next move goes out
+// whatever the kit's screen says, and puts every terminal in step again.
+struct CursorMoves {
+  bool in_step = true;
+
+  void after_character() {
+    int column = 0;
+    int row = 0;
+    door_get_xy(column, row);
+    if (column >= kScreenColumns) {
+      in_step = false;
+    }
+  }
+
+  void move(int column, int row) {
+    int at_column = 0;
+    int at_row = 0;
+    door_get_xy(at_column, at_row);
+    if (in_step && column == at_column && row == at_row) {
+      return;
+    }
+    door_goto_xy(column, row);
+    in_step = true;
+  }
+};
+
+}  // namespace
+
 void play_ansi_screen(const std::string& name) {
   if (!door_ansi) {
     return;
@@ -190,32 +223,35 @@ void play_ansi_screen(const std::string& name) {
   }
   int saved_column = 1;
   int saved_row = 1;
+  CursorMoves cursor;
   for (const AnsiAction& action : parse_ansi_screen(contents)) {
     switch (action.kind) {
       case AnsiAction::text:
         for (char c : action.characters) {
           door_putch(c);
+          cursor.after_character();
         }
         break;
       case AnsiAction::move: {
         int column = 0;
         int row = 0;
         door_get_xy(column, row);
-        door_goto_xy(std::clamp(column + action.column, 1, kScreenColumns),
-                     std::clamp(row + action.row, 1, kScreenRows));
+        cursor.move(std::clamp(column + action.column, 1, kScreenColumns),
+                    std::clamp(row + action.row, 1, kScreenRows));
         break;
       }
       case AnsiAction::go_to:
-        door_goto_xy(action.column, action.row);
+        cursor.move(action.column, action.row);
         break;
       case AnsiAction::clear:
         door_clear_screen();
+        cursor.in_step = true;
         break;
       case AnsiAction::save:
         door_get_xy(saved_column, saved_row);
         break;
       case AnsiAction::restore:
-        door_goto_xy(saved_column, saved_row);
+        cursor.move(saved_column, saved_row);
         break;
       case AnsiAction::colour:
         door_set_color(action.foreground, action.background);

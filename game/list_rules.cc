@@ -1,5 +1,6 @@
 #include "game/list_rules.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -57,6 +58,27 @@ void quicksort(std::vector<int>& index, const std::vector<int32_t>& keys, int fi
   quicksort(index, keys, left, last);
 }
 
+// A list line ends at its last character that shows: every line is printed
+// on a new row (it begins with its line break), where the blanks after that
+// character, and the colour codes before them, would paint nothing. The line
+// is walked as print_coded walks it, so a code is always a '^' and the
+// character after it; a macro counts as shown.
+std::string without_trailing_blanks(std::string line) {
+  size_t shown_end = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '^') {
+      ++i;
+    } else if (line[i] == '@') {
+      shown_end = std::min(i + 2, line.size());
+      ++i;
+    } else if (line[i] != ' ') {
+      shown_end = i + 1;
+    }
+  }
+  line.resize(shown_end);
+  return line;
+}
+
 bool nothing_completed(const PlayerRecord& pilot) {
   return !pilot.dual_gun_complete && !pilot.tri_gun_complete && !pilot.quad_gun_complete;
 }
@@ -101,11 +123,11 @@ std::vector<std::string> pilot_list_lines(const std::vector<PlayerRecord>& roste
     if (is_free_slot(pilot)) {
       continue;
     }
-    lines.push_back(format_text("\n^M%c ^K%-22s%s%s   ^G%2i      ^B%10ld    %s ^P%s",
-                                pilot.gender == 1 ? 'F' : 'M', pilot.alias.c_str(),
-                                code_filler(pilot.alias).c_str(), ship_type_text(pilot.ship_type),
-                                pilot.level, static_cast<long>(pilot.experience),
-                                status_text(pilot.status), pilot.on_line ? "ON" : "  "));
+    lines.push_back(without_trailing_blanks(format_text(
+        "\n^M%c ^K%-22s%s%s   ^G%2i      ^B%10ld    %s ^P%s", pilot.gender == 1 ? 'F' : 'M',
+        pilot.alias.c_str(), code_filler(pilot.alias).c_str(), ship_type_text(pilot.ship_type),
+        pilot.level, static_cast<long>(pilot.experience), status_text(pilot.status),
+        pilot.on_line ? "ON" : "  ")));
   }
   return lines;
 }
@@ -130,11 +152,11 @@ std::vector<std::string> completed_list_lines(const std::vector<PlayerRecord>& r
     if (is_free_slot(pilot) || nothing_completed(pilot)) {
       continue;
     }
-    lines.push_back(format_text(
+    lines.push_back(without_trailing_blanks(format_text(
         "\n^K%-22s%s%s     %s ", pilot.alias.c_str(), code_filler(pilot.alias).c_str(),
         ship_type_text(pilot.ship_type),
         completed_text(pilot.dual_gun_complete, pilot.tri_gun_complete, pilot.quad_gun_complete)
-            .c_str()));
+            .c_str())));
   }
   return lines;
 }

@@ -20,7 +20,9 @@ enum class RankingKey { experience, wins, losses };
 std::vector<int> sort_pilots(const std::vector<PlayerRecord>& roster, RankingKey key);
 
 // Each function gives the lines of one list, every line beginning with its
-// line break, in the order shown.
+// line break, in the order shown. A line ends at its last character that
+// shows: the blanks after it, and the colour codes that would paint only
+// them, are left out, since a line always starts a new row.
 // All pilots by experience, the highest first; free slots left out.
 std::vector<std::string> pilot_list_lines(const std::vector<PlayerRecord>& roster);
 // The pilots playing right now, in slot order.

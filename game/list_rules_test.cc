@@ -88,6 +88,23 @@ TEST(ListRules, PilotListLineColumns) {
                 "^PON"}));
 }
 
+TEST(ListRules, LinesEndAtTheirLastShownCharacter) {
+  // Off line, the line's last field is two blanks after "^P": they go, and
+  // so do the status text's own padding and the "^P" that would paint them.
+  PlayerRecord joe = pilot("Joe", 42);
+  PlayerRecord kim = pilot("Kim", 7);
+  kim.status = kStatusEjected;
+  PlayerRecord lee = pilot("Lee^P");  // a code at the alias's end is no text
+  lee.status = kStatusBeaten;
+  const std::string columns = "^FDual-Gun    ^G 1      ^B";
+  EXPECT_EQ(pilot_list_lines({joe})[0],
+            "\n^MM ^KJoe" + std::string(19, ' ') + columns + "        42    ^CREADY");
+  EXPECT_EQ(pilot_list_lines({kim})[0],
+            "\n^MM ^KKim" + std::string(19, ' ') + columns + "         7    ^EEJECTED");
+  EXPECT_EQ(pilot_list_lines({lee})[0],
+            "\n^MM ^KLee^P" + std::string(17, ' ') + "  " + columns + "         0    ^OBEATEN");
+}
+
 TEST(ListRules, ColourCodesInAnAliasKeepTheColumnsAligned) {
   // Three codes: six blanks after the 22-character field make up for the
   // six code characters that show nothing.
@@ -153,8 +170,8 @@ TEST(ListRules, OnlineAndCompletedListsGoInSlotOrder) {
             (std::vector<std::string>{"\n^KAnn                   ^FDual-Gun    ^G 1",
                                       "\n^KCy                    ^BQuad-Gun    ^G10"}));
   EXPECT_EQ(completed_list_lines(roster),
-            (std::vector<std::string>{"\n^KAnn                   ^FDual-Gun      ^F ^CT^B  ",
-                                      "\n^KCy                    ^BQuad-Gun      ^FD^C ^BQ "}));
+            (std::vector<std::string>{"\n^KAnn                   ^FDual-Gun      ^F ^CT",
+                                      "\n^KCy                    ^BQuad-Gun      ^FD^C ^BQ"}));
 }
 
 TEST(ListRules, FortyFiveLinesPauseAfterTwentyAndForty) {

@@ -59,13 +59,15 @@ std::vector<PlayerRecord> roster() {
   return pilots;
 }
 
-// A Pilot List line as shown, colour codes gone: gender, the name in 22
-// columns, the fighter, level, experience, status and the on-line mark.
-std::string list_line(const std::string& name, int experience, const char* on = "  ") {
+// A Pilot List line as sent, colour codes gone: gender, the name in 22
+// columns, the fighter, level, experience, status and the on-line mark. A
+// line ends at its last character that shows, so a pilot off line ends with
+// the status.
+std::string list_line(const std::string& name, int experience, bool on_line = false) {
   std::string padded = name + std::string(22 - name.size(), ' ');
   std::string number = std::to_string(experience);
   return "\nM " + padded + "Dual-Gun     1      " + std::string(10 - number.size(), ' ') + number +
-         "    READY   " + on;
+         "    READY" + (on_line ? "   ON" : "");
 }
 
 // Pilot List lines in a piece of output.
@@ -100,8 +102,8 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
       "     Pilot List\n  NAME                  FIGHTER    LEVEL    EXPERIENCE    STATUS\n" +
       std::string(79, '~')));
   // Three colour codes: six blanks after the name field keep the columns.
-  ASSERT_TRUE(s.expect("\nM coded" + std::string(17, ' ') +
-                       "Dual-Gun     1             460    READY     "));
+  ASSERT_TRUE(
+      s.expect("\nM coded" + std::string(17, ' ') + "Dual-Gun     1             460    READY"));
   ASSERT_TRUE(s.expect(list_line(pilot_name(27), 270) + "\n\nZap a Key, Ace"));
   EXPECT_EQ(lines_in(s.passed()), 19) << "lines 2 to 20, then the pause";
   s.type(" ");
@@ -113,7 +115,7 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   EXPECT_EQ(lines_in(s.passed()), 3) << "lines 38 to 40, then the pause";
   s.type(" ");
   ASSERT_TRUE(s.expect(list_line(pilot_name(5), 50)));
-  ASSERT_TRUE(s.expect(list_line("Ace", 10, "ON").replace(1, 1, "F") + "\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect(list_line("Ace", 10, true).replace(1, 1, "F") + "\n\nZap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(at_menu(s, kMainMenu, "Ace"));
 
@@ -128,7 +130,7 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   s.type("A");
   ASSERT_TRUE(s.expect("     Completed List\nNAME                  FIGHTER    COMPLETED\n" +
                        std::string(42, '~') + "\n" + pilot_name(3) + std::string(15, ' ') +
-                       "Dual-Gun      D   \n\nZap a Key, Ace"));
+                       "Dual-Gun      D\n\nZap a Key, Ace"));
   s.type(" ");
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("T");

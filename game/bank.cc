@@ -161,7 +161,7 @@ void transfer_credits() {
   const std::string notice =
       format_text("^K%s ^JTransfered ^P%ld ^Jcredits to your account.",
                   visit.current_pilot.alias.c_str(), static_cast<long>(move.moved));
-  report_file_trouble(send_notice(slot, {notice}), mail_file_name(slot));
+  report_file_trouble(send_notice(slot, found.bbs_name, {notice}), mail_file_name(slot));
 }
 
 }  // namespace

@@ -255,10 +255,6 @@ std::string quote_of(const MailBlock& block) {
   return quote;
 }
 
-RecordStatus send_notice(int slot, const std::vector<std::string>& lines) {
-  return send_notice(slot, std::string_view(), lines);
-}
-
 RecordStatus send_notice(int slot, std::string_view bbs_name,
                          const std::vector<std::string>& lines) {
   RecordStatus record_status = RecordStatus::ok;

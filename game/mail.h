@@ -41,13 +41,12 @@ void read_mail();
 void write_mail(int slot);
 
 // Appends a notice of the game (sender 0) with these text lines to the mail
-// file of `slot`, when the slot still holds the pilot of BBS name `bbs_name`
-// (without it: any pilot). A notice for a pilot who has gone is dropped, and
+// file of `slot`, when the slot still holds the pilot of BBS name `bbs_name`.
+// A notice for a pilot who has gone is dropped, and
 // one for a full mailbox too (the caller is told); both give ok, since there
 // is nothing the caller could mend.
 RecordStatus send_notice(int slot, std::string_view bbs_name,
                          const std::vector<std::string>& lines);
-RecordStatus send_notice(int slot, const std::vector<std::string>& lines);
 
 // The blocks as the writers produce them. A notice: "\n\n*BEGIN", "\n0",
 // "\n" before each line, "\n*END" with no line end after it. A pilot's

@@ -273,7 +273,7 @@ void player_fight(Duel& duel) {
       break;
   }
   const std::string mail = mail_file_name(duel.slot);
-  report_file_trouble(send_notice(duel.slot, notice), mail);
+  report_file_trouble(send_notice(duel.slot, duel.opponent.bbs_name, notice), mail);
 
   visit.other_pilot = duel.opponent;
   switch (outcome) {

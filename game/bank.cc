@@ -1,6 +1,7 @@
 #include "game/bank.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "door/door.h"
 #include "game/file_display.h"
@@ -60,22 +61,24 @@ bool report_refusal(const BankMove& move) {
 }
 
 void transfer_credits() {
-  if (!find_pilot_prompt()) {
+  const std::optional<FoundPilot> chosen = find_pilot_prompt();
+  if (!chosen) {
     return;
   }
-  const int slot = visit.selected_slot;
-  const PlayerRecord found = visit.other_pilot;
+  const int slot = chosen->slot;
+  const PlayerRecord found = chosen->record;
+  const PrintNames found_name{found.alias, ""};
   // A recipient at play on another node would write his own record, and
   // with it his old balance, over the transfer at his next prompt.
   if (pilot_at_play(slot)) {
     print_coded("\n^EThat pilot is currently on-line.");
     return;
   }
-  print_coded("\n^JDo you want to transfer credits to ^K@f^J?");
+  print_coded("\n^JDo you want to transfer credits to ^K@f^J?", found_name);
   if (!ask_yes_no()) {
     return;
   }
-  print_coded("\n^JHow many credits would you like to transfer to ^K@f^J?\n=> ^P");
+  print_coded("\n^JHow many credits would you like to transfer to ^K@f^J?\n=> ^P", found_name);
   const int32_t amount = read_amount(kDepositDigits);
   {
     PlayerRecord payer = visit.current_pilot;
@@ -155,8 +158,7 @@ void transfer_credits() {
   if (!report_refusal(move)) {
     return;
   }
-  visit.other_pilot = found;
-  print_coded_format("\n^JYou have deposited ^P%ld ^Jcredits into ^K@f's ^Jaccount.",
+  print_coded_format(found_name, "\n^JYou have deposited ^P%ld ^Jcredits into ^K@f's ^Jaccount.",
                      static_cast<long>(move.moved));
   const std::string notice =
       format_text("^K%s ^JTransfered ^P%ld ^Jcredits to your account.",

@@ -1,5 +1,6 @@
 #include "game/barracks.h"
 
+#include <optional>
 #include <string>
 
 #include "door/door.h"
@@ -60,14 +61,14 @@ void post_news() {
 }
 
 void send_mail() {
-  if (!find_pilot_prompt()) {
+  const std::optional<FoundPilot> chosen = find_pilot_prompt();
+  if (!chosen) {
     print_coded("\n^ESorry, but that pilot could not be found.");
     return;
   }
-  const int slot = visit.selected_slot;
-  print_coded("\n^JDo you wish to send a message to ^K@f^J?");
+  print_coded("\n^JDo you wish to send a message to ^K@f^J?", PrintNames{chosen->record.alias, ""});
   if (ask_yes_no()) {
-    write_mail(slot);
+    write_mail(chosen->slot);
   }
 }
 

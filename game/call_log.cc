@@ -71,7 +71,7 @@ void set_call_end_reason(const char* reason) {
 
 std::string plain_text(std::string_view coded_text) {
   std::string text;
-  const std::array<CodedMacro, 5> macros = visit_macros();
+  const std::array<CodedMacro, 5> macros = game_macros();
   expand_coded(coded_text, macros,
                CodedSink{[](int) {}, [&text](std::string_view part) { text.append(part); }});
   std::string joined;

@@ -50,8 +50,8 @@ std::string without_carets(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rest(reinterpret_cast<const char*>(data), size);
   visit.current_pilot.alias = std::string(take_piece(rest).substr(0, 20));
-  visit.other_pilot.alias = std::string(take_piece(rest).substr(0, 20));
-  visit.enemy.name = without_carets(take_piece(rest).substr(0, 20));
+  const std::string other_alias(take_piece(rest).substr(0, 20));
+  const std::string enemy_name = without_carets(take_piece(rest).substr(0, 20));
   door_program_name = "Voidrake 1.0";
   const std::string_view text = rest;
 
@@ -64,11 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       },
       [&](std::string_view plain) { shown += plain; },
   };
-  expand_coded(text, visit_macros(), sink);
+  expand_coded(text, game_macros(PrintNames{other_alias, enemy_name}), sink);
   require(shown.find('^') == std::string::npos, "a colour code shown as text");
   const size_t longest_macro =
-      std::max<size_t>({visit.current_pilot.alias.size(), visit.other_pilot.alias.size(),
-                        visit.enemy.name.size(), door_program_name.size(), 1});
+      std::max<size_t>({visit.current_pilot.alias.size(), other_alias.size(), enemy_name.size(),
+                        door_program_name.size(), 1});
   require(shown.size() <= text.size() * longest_macro, "more printed than the macros can give");
   if (text.find_first_of("^@") == std::string_view::npos) {
     require(shown == text && colour_changes == 0, "a plain text not printed as it is");

@@ -171,7 +171,6 @@ bool age_slot(int slot, const PlayerRecord& before, bool resumed) {
     report_file_trouble(status, kPlayersFile);  // this slot misses the day's refill
     return true;
   }
-  visit.other_pilot = aged;
   if (status == RecordStatus::ok) {
     ++figures.aged;
     figures.expired += result.expired ? 1 : 0;
@@ -252,8 +251,9 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
   }
   print_coded("Finished.\n");
 
+  PlayerRecord pilot;  // the header first, then each slot in turn
   int count = visit.pilot_count;
-  if (read_pilot_count(visit.other_pilot, count) == RecordStatus::ok) {
+  if (read_pilot_count(pilot, count) == RecordStatus::ok) {
     visit.pilot_count = count;
   }
   if (journal.slot > 0) {
@@ -266,22 +266,22 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
     // the write; the slot is then read again, so the day reaches him too (his
     // node brings its own copy up to the day at its next save).
     for (int attempt = 0; attempt < kAgingAttempts; ++attempt) {
-      const RecordStatus status = read_pilot(slot, visit.other_pilot);
+      const RecordStatus status = read_pilot(slot, pilot);
       if (status != RecordStatus::ok) {
         report_file_trouble(status, kPlayersFile);  // this slot misses the day's refill
         break;
       }
-      if (is_free_slot(visit.other_pilot)) {
+      if (is_free_slot(pilot)) {
         break;
       }
       journal.slot = slot;
-      journal.before = encode_player(visit.other_pilot);
+      journal.before = encode_player(pilot);
       const RecordStatus noted = write_journal(lock, journal);
       if (noted != RecordStatus::ok) {
         say_progress_not_recorded(noted);
         return false;
       }
-      if (age_slot(slot, visit.other_pilot, false)) {
+      if (age_slot(slot, pilot, false)) {
         break;
       }
     }

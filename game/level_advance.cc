@@ -70,7 +70,7 @@ PromotionGains raise_level(PlayerRecord& pilot) {
   return gains;
 }
 
-void promote() {
+void promote(const std::string& boss_name) {
   PlayerRecord& pilot = visit.current_pilot;
   PromotionGains gains = raise_level(pilot);
   if (pilot.level <= 1) {
@@ -78,7 +78,7 @@ void promote() {
   }
   door_clear_screen();
   print_coded_format("^OCongratulations, ^K%s^O, for defeating ^M%s^O!\n\n", pilot.alias.c_str(),
-                     visit.enemy.name.c_str());
+                     boss_name.c_str());
   print_coded_format(
       "^JYou have gained ^P%i ^Jweapon strength, ^P%i ^Jshield integrity, ^P%i ^Jaccuracy, ",
       gains.weapon_strength, gains.shield_integrity, gains.accuracy);

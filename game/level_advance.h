@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "records/records.h"
 
@@ -29,6 +30,6 @@ PromotionGains promotion_gains(int ship_type, int level);
 PromotionGains raise_level(PlayerRecord& pilot);
 
 // raise_level on the caller's pilot; above level 1 it congratulates the pilot
-// on destroying the boss in the enemy buffer and pauses. Stored at the next
+// on destroying the boss named `boss_name` and pauses. Stored at the next
 // menu prompt.
-void promote();
+void promote(const std::string& boss_name);

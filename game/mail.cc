@@ -298,7 +298,6 @@ void read_mail() {
   print_coded("\n^J~~~~~~~~~~~~~~~~~~~~~~~~~~");
   size_t shown = 0;
   for (const MailBlock& block : blocks) {
-    visit.selected_slot = block.sender;
     door_printf("\n\n");
     for (const std::string& line : block.lines) {
       print_coded(line);

@@ -25,9 +25,7 @@
 #include "records/records.h"
 
 // Saves the caller's pilot, re-reads the pilot count, shows the time-left
-// prompt and returns the key pressed, in upper case and echoed. The count is
-// read into a header buffer of the prompt's own: other_pilot is left as the
-// place had it (a fight or the mail reader prints from it between prompts).
+// prompt and returns the key pressed, in upper case and echoed.
 int menu_prompt();
 
 // Writes current_pilot into current_slot while that slot still holds it.

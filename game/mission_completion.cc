@@ -146,7 +146,7 @@ bool retire_pilot() {
 
 }  // namespace
 
-void boss_victory() {
+void boss_victory(const EnemyRecord& boss) {
   switch (boss_victory_kind(visit.current_pilot)) {
     case BossVictory::complete_missions:
       complete_missions();
@@ -154,7 +154,7 @@ void boss_victory() {
     case BossVictory::final_victory:
       final_victory();
     case BossVictory::promote:
-      promote();
+      promote(boss.name);
       break;
   }
 }

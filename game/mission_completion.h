@@ -23,6 +23,6 @@ std::string top_gun_entry(const std::string& alias, const RecordDate& day);
 // The retired pilot's record: its slot marked free, the status EJECTED.
 void resign_pilot(PlayerRecord& pilot);
 
-// After the boss in the enemy buffer fell: the promotion, the mission
-// completion with its new start, or the final victory, which ends the visit.
-void boss_victory();
+// After `boss` fell: the promotion, the mission completion with its new
+// start, or the final victory, which ends the visit.
+void boss_victory(const EnemyRecord& boss);

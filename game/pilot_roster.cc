@@ -139,7 +139,6 @@ RecordStatus find_pilot_by_bbs_name(const std::string& name, int& slot) {
   visit.pilot_count = static_cast<int>(pilots.size());
   slot = 0;
   for (size_t i = 0; i < pilots.size(); ++i) {
-    visit.other_pilot = pilots[i];
     if (pilots[i].bbs_name == name) {
       slot = static_cast<int>(i) + 1;
       break;
@@ -166,14 +165,14 @@ RecordStatus alias_in_use(const std::string& alias, int& slot) {
   return RecordStatus::ok;
 }
 
-bool find_pilot_prompt() {
+std::optional<FoundPilot> find_pilot_prompt() {
   print_coded("\n^JWhat is the name of the pilot?\n");
   const std::string wanted = alias_key(door_gets(21));
   std::vector<PlayerRecord> pilots;
   RecordStatus status = read_roster(pilots);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kPlayersFile);
-    return false;
+    return std::nullopt;
   }
   for (size_t i = 0; i < pilots.size(); ++i) {
     const PlayerRecord& pilot = pilots[i];
@@ -183,14 +182,12 @@ bool find_pilot_prompt() {
     if (!std::string_view(alias_key(pilot.alias)).starts_with(wanted)) {
       continue;
     }
-    visit.other_pilot = pilot;
-    print_coded("\n^JDo you mean ^K@f^J?");
+    print_coded("\n^JDo you mean ^K@f^J?", PrintNames{pilot.alias, ""});
     if (ask_yes_no()) {
-      visit.selected_slot = static_cast<int>(i) + 1;
-      return true;
+      return FoundPilot{static_cast<int>(i) + 1, pilot};
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 void apply_starting_values(PlayerRecord& pilot, const GameConfig& config,
@@ -226,18 +223,20 @@ void apply_starting_values(PlayerRecord& pilot, const GameConfig& config,
 }
 
 NewPilotResult init_new_pilot(SlotUse use) {
-  RecordStatus status = read_weapon(1, visit.weapon);
+  WeaponRecord weapon;
+  RecordStatus status = read_weapon(1, weapon);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kWeaponsFile);
     return NewPilotResult::failed;
   }
-  status = read_shield(1, visit.shield);
+  ShieldRecord shield;
+  status = read_shield(1, shield);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, kShieldsFile);
     return NewPilotResult::failed;
   }
   PlayerRecord pilot = visit.current_pilot;
-  apply_starting_values(pilot, visit.config, visit.weapon, visit.shield);
+  apply_starting_values(pilot, visit.config, weapon, shield);
 
   if (use == SlotUse::owned) {
     // The pilot plays on in his new ship: still on line, or his next save
@@ -269,8 +268,9 @@ NewPilotResult init_new_pilot(SlotUse use) {
   }
   visit.current_pilot = pilot;
   visit.current_slot = slot;
+  PlayerRecord header;
   int count = visit.pilot_count;
-  if (read_pilot_count(visit.other_pilot, count) == RecordStatus::ok) {
+  if (read_pilot_count(header, count) == RecordStatus::ok) {
     visit.pilot_count = count;
   }
   return NewPilotResult::stored;

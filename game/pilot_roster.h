@@ -3,6 +3,7 @@
 // returning one, and searches the roster by name and by alias.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,8 +42,8 @@ NewPilotResult init_new_pilot(SlotUse use);
 void apply_starting_values(PlayerRecord& pilot, const GameConfig& config,
                            const WeaponRecord& weapon, const ShieldRecord& shield);
 
-// Slot (1 ...) of the first record whose bbs_name is exactly `name`, else 0;
-// other_pilot keeps the last record read. Also refreshes pilot_count.
+// Slot (1 ...) of the first record whose bbs_name is exactly `name`, else 0.
+// Also refreshes pilot_count.
 RecordStatus find_pilot_by_bbs_name(const std::string& name, int& slot);
 
 // The rules for a call sign the caller has just typed into pilot.alias: no
@@ -54,10 +55,16 @@ bool alias_accepted(const PlayerRecord& pilot);
 // alias_key, else 0. Free and NPC slots keep their old aliases taken.
 RecordStatus alias_in_use(const std::string& alias, int& slot);
 
+// A pilot the caller picked: his slot and his record as it was read.
+struct FoundPilot {
+  int slot = 0;
+  PlayerRecord record;
+};
+
 // "What is the name of the pilot?": offers each pilot whose alias begins with
-// what the caller typed. True when one was picked: selected_slot and
-// other_pilot are that pilot.
-bool find_pilot_prompt();
+// what the caller typed, never the caller's own. The one picked, or nothing
+// (none picked, or the roster could not be read: the trouble is told).
+std::optional<FoundPilot> find_pilot_prompt();
 
 // The text without its colour codes: every "^" goes with the character after it.
 std::string strip_codes(std::string_view text);

@@ -1,5 +1,6 @@
 #include "game/player_fight.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,8 @@ namespace {
 const RandomSource kRandom = random_number;
 
 // The fight's own hold on the other pilot: his record as the fight changes
-// it and his slot. A prompt's mail check sets selected_slot to a sender, so
-// the fight never reads whom it fights from the visit; other_pilot is set
-// from here before every text that prints him with @f. The challenger's
+// it and his slot; every text that prints him with @f gets his alias from
+// here (opponent_name). The challenger's
 // shields in the fight live here too: his record keeps those he came with,
 // as the damage of a fight between pilots does not last, so that it is whole
 // at every key wait of the fight.
@@ -40,45 +40,50 @@ struct Duel {
 
 enum class Outcome { hyper_jump, challenger_destroyed, opponent_destroyed };
 
+PrintNames opponent_name(const Duel& duel) {
+  return PrintNames{duel.opponent.alias, ""};
+}
+
 void print_opponent(const Duel& duel, const char* text) {
-  visit.other_pilot = duel.opponent;
-  print_coded(text);
+  print_coded(text, opponent_name(duel));
 }
 
 void show_status(const Duel& duel) {
   const PlayerRecord& me = visit.current_pilot;
   print_coded_format("\n\n^K@d ^J=> Shields: ^O%i/%i     ^JTorpedoes Left: ^O%i/%i",
                      duel.my_shields, me.shields_max, me.torpedos_left, me.torpedo_max);
-  visit.other_pilot = duel.opponent;
-  print_coded_format("\n^M@f ^J=> Shields: ^O%i", duel.opponent.shields_left);
+  print_coded_format(opponent_name(duel), "\n^M@f ^J=> Shields: ^O%i", duel.opponent.shields_left);
   print_coded("\n\n^J(^FA^J)ttack");
   print_coded("\n^J(^FF^J)ire Torpedoes");
   print_coded("\n^J(^FH^J)yper Jump Away");
 }
 
-void show_challenger_shot(const Shot& shot) {
+void show_challenger_shot(const Duel& duel, const Shot& shot) {
   if (!shot.fired) {
     return;
   }
   if (shot.torpedo) {
-    print_coded_format("\n\n^OYou hit ^M@f ^Ofor ^P%i ^Opoints of damage!", shot.damage);
+    print_coded_format(opponent_name(duel), "\n\n^OYou hit ^M@f ^Ofor ^P%i ^Opoints of damage!",
+                       shot.damage);
   } else if (shot.hits > 0) {
-    print_coded_format("\n\n^JYou hit ^M@f ^Jwith ^P%i ^Jlasers for ^P%i ^Jpoints of damage.",
+    print_coded_format(opponent_name(duel),
+                       "\n\n^JYou hit ^M@f ^Jwith ^P%i ^Jlasers for ^P%i ^Jpoints of damage.",
                        shot.hits, shot.damage);
   } else {
     print_coded("\n\n^EYou MISSED completely!!!");
   }
 }
 
-void show_opponent_shot(const Shot& shot) {
+void show_opponent_shot(const Duel& duel, const Shot& shot) {
   if (!shot.fired) {
     return;
   }
   if (shot.hits > 0) {
-    print_coded_format("\n\n^M@f ^Ehit you with ^P%i ^Elasers for ^P%i ^Epoints of damage.",
+    print_coded_format(opponent_name(duel),
+                       "\n\n^M@f ^Ehit you with ^P%i ^Elasers for ^P%i ^Epoints of damage.",
                        shot.hits, shot.damage);
   } else {
-    print_coded("\n\n^M@f ^PMISSED you completely!!!");
+    print_opponent(duel, "\n\n^M@f ^PMISSED you completely!!!");
   }
 }
 
@@ -100,7 +105,6 @@ Outcome fight(Duel& duel) {
   for (;;) {
     show_status(duel);
     const int key = menu_prompt();
-    visit.other_pilot = duel.opponent;
     Attack attack = Attack::lasers;
     if (key == 'A') {
       attack = Attack::lasers;
@@ -115,7 +119,6 @@ Outcome fight(Duel& duel) {
     PlayerRecord fighter = visit.current_pilot;
     fighter.shields_left = duel.my_shields;
     const PlayerTurn turn = player_fight_turn(fighter, duel.opponent, attack, kRandom);
-    visit.other_pilot = duel.opponent;
     if (turn.refusal == TurnRefusal::not_stronger) {
       print_coded("\n\n^EYou can only use torpedos against stronger opponents!");
       continue;
@@ -128,11 +131,11 @@ Outcome fight(Duel& duel) {
     visit.current_pilot.torpedos_left = fighter.torpedos_left;  // a torpedo fired is gone
     count_fight(duel);
     if (turn.exchange.pilot_first) {
-      show_challenger_shot(turn.exchange.pilot);
-      show_opponent_shot(turn.exchange.opponent);
+      show_challenger_shot(duel, turn.exchange.pilot);
+      show_opponent_shot(duel, turn.exchange.opponent);
     } else {
-      show_opponent_shot(turn.exchange.opponent);
-      show_challenger_shot(turn.exchange.pilot);
+      show_opponent_shot(duel, turn.exchange.opponent);
+      show_challenger_shot(duel, turn.exchange.pilot);
     }
     if (turn.exchange.result == ExchangeResult::opponent_destroyed) {
       return Outcome::opponent_destroyed;
@@ -275,7 +278,6 @@ void player_fight(Duel& duel) {
   const std::string mail = mail_file_name(duel.slot);
   report_file_trouble(send_notice(duel.slot, duel.opponent.bbs_name, notice), mail);
 
-  visit.other_pilot = duel.opponent;
   switch (outcome) {
     case Outcome::hyper_jump:
       print_coded("\n\n^OYou manage to hyper jump to safety.");
@@ -287,7 +289,7 @@ void player_fight(Duel& duel) {
       print_coded("^E experience points and all credits on hand!");
       break;
     case Outcome::opponent_destroyed:
-      print_coded("\n\n^CYou beat ^M@f^C!");
+      print_opponent(duel, "\n\n^CYou beat ^M@f^C!");
       print_coded("\n\n^OYou gained ^P");
       door_printf("%ld", static_cast<long>(spoils.experience));
       print_coded(" ^Oexperience points and gained ^P");
@@ -306,11 +308,12 @@ void player_fight(Duel& duel) {
 }
 
 void challenge() {
-  if (!find_pilot_prompt()) {
+  const std::optional<FoundPilot> chosen = find_pilot_prompt();
+  if (!chosen) {
     print_coded("\n^ESorry, but that pilot could not be found.");
     return;
   }
-  Duel duel{visit.other_pilot, visit.selected_slot};
+  Duel duel{chosen->record, chosen->slot};
   for (bool confirmed = false;; confirmed = true) {
     switch (check_opponent(duel.opponent, pilot_at_play(duel.slot))) {
       case OpponentCheck::on_line:

@@ -36,13 +36,13 @@ std::string printable_text(std::string_view text) {
   return printable;
 }
 
-std::array<CodedMacro, 5> visit_macros() {
+std::array<CodedMacro, 5> game_macros(const PrintNames& names) {
   static std::string alias;
   static std::string other_alias;
   static std::string enemy_name;
   alias = printable_text(visit.current_pilot.alias);
-  other_alias = printable_text(visit.other_pilot.alias);
-  enemy_name = printable_text(visit.enemy.name);
+  other_alias = printable_text(names.other_alias);
+  enemy_name = printable_text(names.enemy_name);
   // Aliases are coded (their colours show, their macros do not); the enemy's
   // name and the program's are printed as they are.
   return {{
@@ -59,7 +59,11 @@ int upper_key(int key) {
 }
 
 void print_coded(std::string_view text) {
-  door_print_coded(printable_text(text), visit_macros());
+  print_coded(text, PrintNames{});
+}
+
+void print_coded(std::string_view text, const PrintNames& names) {
+  door_print_coded(printable_text(text), game_macros(names));
 }
 
 void print_coded_format(const char* format, ...) {
@@ -68,6 +72,14 @@ void print_coded_format(const char* format, ...) {
   std::string text = vformat_text(format, values);
   va_end(values);
   print_coded(text);
+}
+
+void print_coded_format(const PrintNames& names, const char* format, ...) {
+  va_list values;
+  va_start(values, format);
+  std::string text = vformat_text(format, values);
+  va_end(values);
+  print_coded(text, names);
 }
 
 std::string format_text(const char* format, ...) {

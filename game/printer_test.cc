@@ -8,21 +8,20 @@
 namespace {
 
 // Colour changes show as {n}, plain text as itself.
-std::string rendered(std::string_view text) {
+std::string rendered(std::string_view text, const PrintNames& names = {}) {
   std::string out;
   CodedSink sink{
       [&](int colour) { out += "{" + std::to_string(colour) + "}"; },
       [&](std::string_view plain) { out += plain; },
   };
-  expand_coded(text, visit_macros(), sink);
+  expand_coded(text, game_macros(names), sink);
   return out;
 }
 
 TEST(PrintCoded, ExpandsCodesAndMacros) {
   door_program_name = "Voidrake 1.0";
   visit.current_pilot.alias = "^Kbo^Pb";
-  visit.other_pilot.alias = "^CRaz";
-  visit.enemy.name = "Zorg ^K";
+  const PrintNames names{"^CRaz", "Zorg ^K"};
   struct Case {
     const char* text;
     const char* expected;
@@ -41,15 +40,24 @@ TEST(PrintCoded, ExpandsCodesAndMacros) {
       {"", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(rendered(c.text), c.expected) << c.text;
+    EXPECT_EQ(rendered(c.text, names), c.expected) << c.text;
   }
+}
+
+// A text printed without names has nothing for @f and @e: no name left over
+// from an earlier text can show in it.
+TEST(PrintCoded, NamesOnlyWhereTheTextWasGivenThem) {
+  visit.current_pilot.alias = "Ace";
+  EXPECT_EQ(rendered("[@d|@f|@e]"), "[Ace||]");
+  EXPECT_EQ(rendered("[@f|@e]", PrintNames{"Raz", ""}), "[Raz|]");
+  EXPECT_EQ(rendered("[@f|@e]", PrintNames{"", "Zorg"}), "[|Zorg]");
 }
 
 TEST(PrintCoded, AliasMacrosAreNotExpandedAgain) {
   visit.current_pilot.alias = "^K@d@f";
-  visit.other_pilot.alias = "@f^Px";
-  EXPECT_EQ(rendered("<@d>"), "<{10}@d@f>");
-  EXPECT_EQ(rendered("<@f>"), "<@f{15}x>");
+  const PrintNames names{"@f^Px", ""};
+  EXPECT_EQ(rendered("<@d>", names), "<{10}@d@f>");
+  EXPECT_EQ(rendered("<@f>", names), "<@f{15}x>");
 }
 
 // Names and texts from the game's files reach the terminal without control
@@ -71,9 +79,8 @@ TEST(PrintCoded, ControlBytesNeverReachTheTerminal) {
     EXPECT_EQ(printable_text(c.text), c.printable) << c.text;
   }
   visit.current_pilot.alias = "\x1b]0;owned\x07^KAce";
-  visit.other_pilot.alias = "Bo\x1b[5nlt";
-  visit.enemy.name = "Zorg\x1b[H";
-  EXPECT_EQ(rendered("@d vs @f and @e"), "]0;owned{10}Ace vs Bo[5nlt and Zorg[H");
+  EXPECT_EQ(rendered("@d vs @f and @e", PrintNames{"Bo\x1b[5nlt", "Zorg\x1b[H"}),
+            "]0;owned{10}Ace vs Bo[5nlt and Zorg[H");
 }
 
 }  // namespace

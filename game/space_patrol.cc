@@ -1,5 +1,7 @@
 #include "game/space_patrol.h"
 
+#include <optional>
+
 #include "door/door.h"
 #include "game/fight_rules.h"
 #include "game/file_display.h"
@@ -110,7 +112,8 @@ void meet_eternal_being() {
 }
 
 void enemy_fight(Trip& trip) {
-  if (!choose_enemy()) {
+  const std::optional<EnemyRecord> enemy = choose_enemy();
+  if (!enemy) {
     zap_key();  // no fight, no turn; the reason stays readable
     return;
   }
@@ -118,7 +121,7 @@ void enemy_fight(Trip& trip) {
   // so a caller who hangs up in the fight, or at the pause after his
   // victory, never gets it back.
   take_fight_turn(visit.current_pilot, trip);
-  space_fight();
+  space_fight(*enemy);
   if (eternal_being_comes(visit.current_pilot, trip)) {
     meet_eternal_being();
   }
@@ -200,15 +203,16 @@ bool fight_boss() {
     zap_key();
     return false;
   }
-  if (!load_enemy(boss_record(pilot.level))) {
+  std::optional<EnemyRecord> boss = load_enemy(boss_record(pilot.level));
+  if (!boss) {
     zap_key();
     return false;
   }
   // A boss pays with the level, not with experience or credits.
-  visit.enemy.experience = 0;
-  visit.enemy.credits = 0;
-  if (space_fight() == FightEnd::victory) {
-    boss_victory();
+  boss->experience = 0;
+  boss->credits = 0;
+  if (space_fight(*boss) == FightEnd::victory) {
+    boss_victory(*boss);
   }
   return true;
 }

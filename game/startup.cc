@@ -111,7 +111,8 @@ bool load_game_state() {
     return false;
   }
   int uncounted = 0;
-  status = read_pilot_count(visit.other_pilot, visit.pilot_count);
+  PlayerRecord header;
+  status = read_pilot_count(header, visit.pilot_count);
   if (status == RecordStatus::ok) {
     status = find_uncounted_pilot(uncounted);
   }

@@ -1,20 +1,18 @@
 // The state of one caller's visit, held for the whole run in one place so a
 // reader can find it and a test can set it up. The program is single-threaded
-// and serves one caller per process.
+// and serves one caller per process. Only what lasts the whole visit is here:
+// a place hands what it found to the next step as a value (a search returns
+// the pilot it found, a fight keeps its enemy in its own state, the printer
+// is given the names its texts print).
 #pragma once
 
 #include "records/records.h"
 
 struct Visit {
   PlayerRecord current_pilot;  // the caller's pilot; written back at every menu prompt
-  PlayerRecord other_pilot;    // any other record read: header, opponents, searches, lists
   int current_slot = 0;        // the caller's slot in players.dat; 0 while the caller has none
-  int selected_slot = 0;       // the pilot the last find_pilot_prompt chose
   int pilot_count = 0;         // slots after the header, re-read at every prompt
   GameConfig config;           // vrcfg.dat, read at start-up
-  EnemyRecord enemy;           // the enemy being fought; the @e macro prints its name
-  WeaponRecord weapon;
-  ShieldRecord shield;
 };
 
 extern Visit visit;

@@ -26,7 +26,6 @@ struct WeaponCounter {
   static constexpr const char* kSellOffer =
       "\n^LAre ya sure ya wanna sell yer ^N%s ^K@d^L?\nI'll give ya ^P%ld ^Lcredits fer it.";
   static constexpr const char* kFile = kWeaponsFile;
-  static Goods& buffer() { return visit.weapon; }
   static int8_t owned(const PlayerRecord& pilot) { return pilot.weapon; }
   static constexpr const char* kWhat = "weapon";
   static RecordStatus read(int number, Goods& into, FieldFault& fault) {
@@ -51,7 +50,6 @@ struct ShieldCounter {
   static constexpr const char* kSellOffer =
       "\n^LAre ya sure ya wanna sell your ^N%s ^K@d^L?\nI'll give ya ^P%ld ^Lcredits fer it.";
   static constexpr const char* kFile = kShieldsFile;
-  static Goods& buffer() { return visit.shield; }
   static int8_t owned(const PlayerRecord& pilot) { return pilot.shield; }
   static constexpr const char* kWhat = "shield";
   static RecordStatus read(int number, Goods& into, FieldFault& fault) {
@@ -106,7 +104,7 @@ void buy() {
   if (can_buy(Counter::owned(visit.current_pilot), number) != TradeOutcome::done) {
     return;  // no such item: back to the counter without a word
   }
-  typename Counter::Goods& goods = Counter::buffer();
+  typename Counter::Goods goods;
   FieldFault fault{};
   const RecordStatus status = Counter::read(number, goods, fault);
   if (status != RecordStatus::ok) {
@@ -136,7 +134,7 @@ void sell() {
     print_coded(Counter::kNone);
     return;
   }
-  typename Counter::Goods& goods = Counter::buffer();
+  typename Counter::Goods goods;
   FieldFault fault{};
   const RecordStatus status = Counter::read(owned, goods, fault);
   if (status != RecordStatus::ok) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "door/door.h"
+#include "game/alias_rules.h"
 #include "game/file_display.h"
 #include "game/file_trouble.h"
 #include "game/mail.h"
@@ -11,8 +12,8 @@
 #include "game/news.h"
 #include "game/news_reader.h"
 #include "game/pilot_lists.h"
-#include "game/pilot_roster.h"
 #include "game/printer.h"
+#include "game/roster_search.h"
 #include "game/stats_screen.h"
 #include "game/typed_line.h"
 #include "game/visit.h"

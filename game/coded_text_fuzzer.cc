@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "door/door.h"
-#include "game/pilot_roster.h"
+#include "game/alias_rules.h"
 #include "game/pilot_texts.h"
 #include "game/printer.h"
 #include "game/visit.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pilot_roster.h"
+#include "game/alias_rules.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "game/mission_completion.h"
 
 #include "door/door.h"
+#include "game/enlistment.h"
 #include "game/file_trouble.h"
 #include "game/level_advance.h"
 #include "game/menu_frame.h"
-#include "game/pilot_roster.h"
 #include "game/pilot_texts.h"
 #include "game/printer.h"
 #include "game/visit.h"

@@ -1,35 +1,16 @@
-#include "game/pilot_roster.h"
+#include "game/enlistment.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
+#include "game/roster_test_files.h"
 #include "game/visit.h"
 #include "records/record_files.h"
 #include "records/test_directory.h"
 
 namespace {
-
-PlayerRecord pilot_named(const char* bbs_name, const char* alias) {
-  PlayerRecord pilot;
-  pilot.bbs_name = bbs_name;
-  pilot.alias = alias;
-  return pilot;
-}
-
-// players.dat holding exactly these slots after a header that counts them.
-void write_roster(const std::vector<PlayerRecord>& slots) {
-  std::vector<uint8_t> bytes;
-  PlayerRecord header = blank_pilot();
-  header.accuracy = static_cast<int16_t>(slots.size());
-  PlayerBytes header_bytes = encode_player(header);
-  bytes.insert(bytes.end(), header_bytes.begin(), header_bytes.end());
-  for (const PlayerRecord& slot : slots) {
-    PlayerBytes record = encode_player(slot);
-    bytes.insert(bytes.end(), record.begin(), record.end());
-  }
-  write_bytes(kPlayersFile, bytes);
-}
 
 // weapons.dat and shields.dat whose first goods are the Laser and the first
 // shield of a new game.
@@ -58,23 +39,7 @@ PlayerRecord slot_on_disk(int slot) {
   return pilot;
 }
 
-TEST(PilotRoster, AliasKeyDropsCodesAndCase) {
-  struct Case {
-    const char* alias;
-    const char* stripped;
-    const char* key;
-  } cases[] = {
-      {"^KViper", "Viper", "VIPER"},  {"^Kbo^Pb", "bob", "BOB"},
-      {"Ace^", "Ace", "ACE"},         {"^^x", "x", "X"},
-      {"Red 5!", "Red 5!", "RED 5!"}, {"", "", ""},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(strip_codes(c.alias), c.stripped) << c.alias;
-    EXPECT_EQ(alias_key(c.alias), c.key) << c.alias;
-  }
-}
-
-TEST(PilotRoster, NewDualGunPilotStartsAtLevelOneWithLaserAndShield) {
+TEST(Enlistment, NewDualGunPilotStartsAtLevelOneWithLaserAndShield) {
   GameConfig config = default_config();
   config.start_credits = 750;
   config.player_fights = 3;
@@ -118,7 +83,7 @@ TEST(PilotRoster, NewDualGunPilotStartsAtLevelOneWithLaserAndShield) {
   EXPECT_TRUE(pilot.dual_gun_complete);
 }
 
-TEST(PilotRoster, QuadGunPilotGetsThreePlusOneTorpedoes) {
+TEST(Enlistment, QuadGunPilotGetsThreePlusOneTorpedoes) {
   PlayerRecord pilot;
   pilot.ship_type = kQuadGun;
   apply_starting_values(pilot, default_config(), {"Laser", 1, 0, 100},
@@ -129,7 +94,7 @@ TEST(PilotRoster, QuadGunPilotGetsThreePlusOneTorpedoes) {
   EXPECT_EQ(pilot.accuracy, 6);
 }
 
-class RosterFiles : public ::testing::Test {
+class EnlistmentFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(directory_.ready());
@@ -140,7 +105,7 @@ class RosterFiles : public ::testing::Test {
   TestDirectory directory_;
 };
 
-TEST_F(RosterFiles, EnlistingClaimsAnotherSlotWhenTheFirstChoiceWasTaken) {
+TEST_F(EnlistmentFiles, EnlistingClaimsAnotherSlotWhenTheFirstChoiceWasTaken) {
   // This node chose slot 2, the free one; another node enlisted into it meanwhile.
   write_roster({pilot_named("Ann", "Ann"), pilot_named("Quick", "Quick")});
   visit.pilot_count = 2;
@@ -160,7 +125,7 @@ TEST_F(RosterFiles, EnlistingClaimsAnotherSlotWhenTheFirstChoiceWasTaken) {
   EXPECT_EQ(stored.days_absent, 1);
 }
 
-TEST_F(RosterFiles, EnlistingFindsTheAliasTakenMeanwhileAndStoresNothing) {
+TEST_F(EnlistmentFiles, EnlistingFindsTheAliasTakenMeanwhileAndStoresNothing) {
   // Jo's alias was free when asked; another node's pilot took it, in another
   // case and colour, before Jo's record was stored. Slot 2's old alias does
   // not count: that slot is the one Jo takes.
@@ -179,7 +144,7 @@ TEST_F(RosterFiles, EnlistingFindsTheAliasTakenMeanwhileAndStoresNothing) {
   EXPECT_EQ(visit.current_slot, 2);
 }
 
-TEST_F(RosterFiles, EnlistingKeepsTheFirstChoiceWhenStillFree) {
+TEST_F(EnlistmentFiles, EnlistingKeepsTheFirstChoiceWhenStillFree) {
   write_roster(
       {pilot_named("Ann", "Ann"), pilot_named(kFreeSlotName, ""), pilot_named(kFreeSlotName, "")});
   visit.pilot_count = 3;
@@ -191,7 +156,7 @@ TEST_F(RosterFiles, EnlistingKeepsTheFirstChoiceWhenStillFree) {
   EXPECT_EQ(slot_on_disk(2).bbs_name, kFreeSlotName);
 }
 
-TEST_F(RosterFiles, RestartOnAnOwnedSlotRewritesThatSlot) {
+TEST_F(EnlistmentFiles, RestartOnAnOwnedSlotRewritesThatSlot) {
   PlayerRecord veteran = pilot_named("Vet", "Vet");
   veteran.level = 10;
   veteran.ship_type = kTriGun;
@@ -212,7 +177,7 @@ TEST_F(RosterFiles, RestartOnAnOwnedSlotRewritesThatSlot) {
   EXPECT_EQ(visit.current_slot, 2);
 }
 
-TEST_F(RosterFiles, MissingShieldsRefuseAndChangeNothing) {
+TEST_F(EnlistmentFiles, MissingShieldsRefuseAndChangeNothing) {
   write_roster({pilot_named("Ann", "Ann")});
   std::remove(kShieldsFile);
   visit.current_slot = 1;
@@ -221,40 +186,6 @@ TEST_F(RosterFiles, MissingShieldsRefuseAndChangeNothing) {
   EXPECT_EQ(init_new_pilot(SlotUse::owned), NewPilotResult::failed);
   EXPECT_EQ(visit.current_pilot, before);
   EXPECT_EQ(slot_on_disk(1), before);
-}
-
-TEST_F(RosterFiles, AliasInUseIgnoresCodesCaseAndTheCallersOwnSlot) {
-  write_roster({pilot_named("Ann", "^KViper"), pilot_named(kFreeSlotName, "Gh^Eost"),
-                pilot_named("NPC", "Old Timer"), pilot_named("Jo", "Nova")});
-  visit.current_slot = 4;
-  struct Case {
-    const char* alias;
-    int expected;
-  } cases[] = {
-      {"viper", 1}, {"^PVIP^Ker", 1}, {"ghost", 2}, {"old timer", 3}, {"Nova", 0}, {"Vipe", 0},
-  };
-  for (const Case& c : cases) {
-    int slot = -1;
-    ASSERT_EQ(alias_in_use(c.alias, slot), RecordStatus::ok);
-    EXPECT_EQ(slot, c.expected) << c.alias;
-  }
-}
-
-TEST_F(RosterFiles, FindByBbsNameIsExact) {
-  write_roster({pilot_named(kFreeSlotName, ""), pilot_named("Bob Smith", "B"),
-                pilot_named("bob smith", "b"), pilot_named(kFreeSlotName, "")});
-  struct Case {
-    const char* name;
-    int expected;
-  } cases[] = {
-      {"Bob Smith", 2}, {"bob smith", 3}, {"Bob", 0}, {kFreeSlotName, 1}, {"NPC", 0},
-  };
-  for (const Case& c : cases) {
-    int slot = -1;
-    ASSERT_EQ(find_pilot_by_bbs_name(c.name, slot), RecordStatus::ok);
-    EXPECT_EQ(slot, c.expected) << c.name;
-    EXPECT_EQ(visit.pilot_count, 4);
-  }
 }
 
 }  // namespace

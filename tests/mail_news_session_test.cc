@@ -29,6 +29,7 @@ using session::pilot;
 using session::prompt;
 using session::Session;
 using session::thanks_for_playing;
+using session::three_pilots;
 using session::zap_a_key;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -40,12 +41,6 @@ constexpr size_t kLimit = 1024 * 1024;
 const std::string kNewsHeader =
     "                                      ^KNEWS\r\n"
     "^J+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+";
-
-// Jane Pilot flies Ace (slot 1), Bob Flyer flies Bolt (2), Cy Wing flies Cy
-// (3); all were on today already.
-std::vector<PlayerRecord> three_pilots() {
-  return {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt"), pilot("Cy Wing", "Cy")};
-}
 
 // From the greeting's pause to the barracks' prompt.
 bool greeting_to_barracks(Session& s, std::string_view greeting) {

@@ -20,6 +20,7 @@ using session::do_you_mean;
 using session::enter;
 using session::GameDirectory;
 using session::go_to_camp;
+using session::is_what_you_want;
 using session::kBank;
 using session::kBarracks;
 using session::kChallengeAPilot;
@@ -33,7 +34,9 @@ using session::log_on_today;
 using session::on_disk;
 using session::pilot;
 using session::play;
+using session::post_in_the_news;
 using session::prompt;
+using session::send_a_letter_to;
 using session::Session;
 using session::start_local_game;
 using session::thanks_for_playing;
@@ -77,9 +80,10 @@ TEST_F(BetweenPilotsTest, NoticesAndAMessageAtLogOnOnlyTheMessageIsAnswered) {
   ASSERT_TRUE(s.expect("You have messages...\n~~~~~~~~~~~~~~~~~~~~~~~~~~\n\n"));
   ASSERT_TRUE(
       s.expect("Bolt challenged you to a fight!\nBolt hyperspaced away! What a chicken!\n"
-               "\n\nZap a Key, Ace"));
+               "\n\n" +
+               zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Cy Transfered 5 credits to your account.\n\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect("Cy Transfered 5 credits to your account.\n\n\n" + zap_a_key("Ace")));
   EXPECT_EQ(s.passed().find("respond"), std::string::npos);
   s.type(" ");
   ASSERT_TRUE(
@@ -108,13 +112,13 @@ TEST_F(BetweenPilotsTest, MailArrivingWhileReadingIsShownAtTheNextPrompt) {
   Session s;
   ASSERT_TRUE(start_local_game(s, game_));
   ASSERT_TRUE(log_on_today(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(s.expect("hyperspaced away! What a chicken!\n\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect("hyperspaced away! What a chicken!\n\n\n" + zap_a_key("Ace")));
   // Another node's transfer lands while the notice is on the screen.
   ASSERT_TRUE(game_.write_file("mail.1", game_.read_file("mail.1") + on_disk(kTransferNotice)));
   s.type(" ");
   // The main menu's first prompt shows it; until its key the file holds it alone.
   ASSERT_TRUE(s.expect("You have messages..."));
-  ASSERT_TRUE(s.expect("Cy Transfered 5 credits to your account.\n\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect("Cy Transfered 5 credits to your account.\n\n\n" + zap_a_key("Ace")));
   EXPECT_EQ(game_.read_file("mail.1"), on_disk(kTransferNotice));
   s.type(" ");
   ASSERT_TRUE(s.expect(prompt("Ace")));
@@ -180,7 +184,7 @@ TEST_F(BetweenPilotsTest, BarracksBoardsMailAndAliasKeepOnlyPrintableText) {
   s.type_line("\x1b[2Jwall\x07");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("U");
-  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
   s.type("Y");
   ASSERT_TRUE(s.expect("  ______"));
   ASSERT_TRUE(s.expect("=>"));
@@ -195,7 +199,7 @@ TEST_F(BetweenPilotsTest, BarracksBoardsMailAndAliasKeepOnlyPrintableText) {
   s.type_line("bo");
   ASSERT_TRUE(s.expect(do_you_mean("Bolt")));
   s.type("Y");
-  ASSERT_TRUE(s.expect("Do you wish to send a message to Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(send_a_letter_to("Bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   s.type_line("hi \x1b[5n there");
@@ -210,12 +214,12 @@ TEST_F(BetweenPilotsTest, BarracksBoardsMailAndAliasKeepOnlyPrintableText) {
   ASSERT_TRUE(s.expect("Sorry, but @ is a Voidrake code. It can not be used in your name."));
   ASSERT_TRUE(s.expect("NEW call sign"));
   s.type_line("bolt");
-  ASSERT_TRUE(s.expect("bolt is what you want? (y/n)=> "));
+  ASSERT_TRUE(s.expect(is_what_you_want("bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("Sorry, but that name is already being used."));
   ASSERT_TRUE(s.expect("NEW call sign"));
   s.type_line("\x1b[1mZed");
-  ASSERT_TRUE(s.expect("Zed is what you want? (y/n)=> "));
+  ASSERT_TRUE(s.expect(is_what_you_want("Zed")));
   s.type("Y");
   ASSERT_TRUE(s.expect(prompt("Zed")));
   ASSERT_TRUE(enter(s, place::back_to_camp, "Zed"));
@@ -263,14 +267,14 @@ TEST_F(BetweenPilotsTest, ALetterAndAPostingEndAtTheirHundredthLine) {
   s.type_line("bo");
   ASSERT_TRUE(s.expect(do_you_mean("Bolt")));
   s.type("Y");
-  ASSERT_TRUE(s.expect("Do you wish to send a message to Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(send_a_letter_to("Bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   s.type(typed);
   ASSERT_TRUE(s.expect(std::string("=>line 100\nYour message is full.\n\n") + kBarracks));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("U");
-  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   s.type(typed);
@@ -455,7 +459,8 @@ TEST_F(BetweenPilotsTest, ALostChallengeGivesTheOpponentATenthOfTheExperienceAnd
                "lasers for "));
   ASSERT_TRUE(
       s.expect("You lose Ace!\nYou lost 1234 experience points and all credits on hand!"
-               "\n\nZap a Key, Ace"));
+               "\n\n" +
+               zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("C");  // BEATEN: no more fights today
@@ -509,8 +514,7 @@ TEST_F(BetweenPilotsTest, AnOpponentWhoLogsOnDuringTheFightIsLeftAloneAndNothing
   session::PilotAtPlay bolt_logs_on(game_, 2);
   s.type("A");
   ASSERT_TRUE(
-      s.expect("Bolt came on line during the fight: it does not count.\n\nZap a Key, "
-               "Ace"));
+      s.expect("Bolt came on line during the fight: it does not count.\n\n" + zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("L");
@@ -617,7 +621,7 @@ TEST_F(BetweenPilotsTest, AHyperJumpStillCostsAFightAndAPilotOnLineCannotBeChall
   s.type("Y");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("H");
-  ASSERT_TRUE(s.expect("You manage to hyper jump to safety.\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect("You manage to hyper jump to safety.\n\n" + zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("L");
@@ -791,7 +795,8 @@ TEST_F(BetweenPilotsTest, AHangUpAnywhereAfterTheFirstExchangeChangesNothingOfTh
        strong_bolt,
        {{"A",
          {"You lose Ace!\nYou lost 1234 experience points and all credits on hand!"
-          "\n\nZap a Key, Ace"}}},
+          "\n\n" +
+          zap_a_key("Ace")}}},
        beaten_ace,
        paid_bolt,
        {"^KAce ^Jchallenged you to a fight!", "^JYou beat ^KAce^J!",
@@ -879,7 +884,7 @@ TEST_F(BetweenPilotsTest, TwoChallengersAtOnceBeatAPilotOnlyOnce) {
   ASSERT_TRUE(a.expect("You beat Cy!\n\nYou gained 100 experience points and gained 500 credits."));
   b.type("A");
   ASSERT_TRUE(b.expect("You hit Cy with 2 lasers for 20 points of damage."));
-  ASSERT_TRUE(b.expect("That pilot has already been BEATEN today!\n\nZap a Key, Bolt"));
+  ASSERT_TRUE(b.expect("That pilot has already been BEATEN today!\n\n" + zap_a_key("Bolt")));
   a.type("N");
   ASSERT_TRUE(a.expect(zap_a_key("Ace")));
   for (const auto& [s, alias] : callers) {

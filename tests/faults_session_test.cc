@@ -54,8 +54,10 @@ using session::log_on_again;
 using session::on_disk;
 using session::pilot;
 using session::play;
+using session::post_in_the_news;
 using session::preloaded_clock;
 using session::prompt;
+using session::send_a_letter_to;
 using session::Session;
 using session::SessionOptions;
 using session::thanks_for_playing;
@@ -232,7 +234,7 @@ TEST_P(NoRoomTest, NewsAndMailThatCannotBeWrittenAreReportedAndLeaveNoPiece) {
   ASSERT_TRUE(go_to_camp(s, "Ace"));
   ASSERT_TRUE(enter(s, place::barracks, "Ace"));
   s.type("U");
-  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   // Longer than a page's slack, so a full disk cannot take it.
@@ -248,7 +250,7 @@ TEST_P(NoRoomTest, NewsAndMailThatCannotBeWrittenAreReportedAndLeaveNoPiece) {
   s.type_line("bo");
   ASSERT_TRUE(s.expect(do_you_mean("Bolt")));
   s.type("Y");
-  ASSERT_TRUE(s.expect("Do you wish to send a message to Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(send_a_letter_to("Bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   s.type_line("mail that cannot be kept");
@@ -402,13 +404,13 @@ session::Script killed_visit() {
       {"5\r", {"You have deposited 5 credits into Bolt's account."}},
       {"L", {kRebelCamp}},
       {"R", {kBarracks}},
-      {"U", {"Would you like to post a message in the Daily News Ace? (y/n)=> "}},
+      {"U", {post_in_the_news("Ace")}},
       {"Y", {"=>"}},
       {"killed news\r", {"=>"}},
       {"\r", {kBarracks}},
       {"W", {kPilotNameQuestion}},
       {"bo\r", {do_you_mean("Bolt")}},
-      {"Y", {"Do you wish to send a message to Bolt? (y/n)=> "}},
+      {"Y", {send_a_letter_to("Bolt")}},
       {"Y", {"=>"}},
       {"killed mail\r", {"=>"}},
       {"\r", {kBarracks}},
@@ -518,7 +520,7 @@ TEST_F(KilledNodeTest, ALockHeldTooLongIsReportedAsBusyAndLosesNothing) {
   ASSERT_TRUE(enter(s, place::barracks, "Ace"));
   for (bool locked : {true, false}) {
     s.type("U");
-    ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+    ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
     s.type("Y");
     ASSERT_TRUE(s.expect("=>"));
     s.type_line("held up");
@@ -631,8 +633,7 @@ TEST_F(KilledNodeTest, ALostCarrierAtEachKindOfWaitEndsTheGameAndLosesNothing) {
   // A heading and the prompt after it (the call has 45 minutes).
   const auto menu = [](const std::string& heading) { return heading + "\n" + prompt("Ace", 45); };
   const std::string barracks = menu(kBarracks);
-  const std::string news_question =
-      "Would you like to post a message in the Daily News Ace? (y/n)=> ";
+  const std::string news_question = post_in_the_news("Ace");
   const Case cases[] = {
       {"menu key", {}},
       {"yes or no", {{"R", {barracks}}, {"U", {news_question}}}},

@@ -136,7 +136,7 @@ bool enlist_up_to_gender(Conversation& c, const Enlistment& e) {
   }
   c.type(e.alias);
   c.type(e.enter);
-  if (!c.expect(e.alias + " is what you want? (y/n)=> ")) {
+  if (!c.expect(is_what_you_want(e.alias))) {
     return false;
   }
   c.type("Y");

@@ -40,6 +40,7 @@ using session::kScottysMaintenance;
 using session::kYesNo;
 using session::kZapAKey;
 using session::on_today;
+using session::post_in_the_news;
 using session::prompt;
 using session::Session;
 using session::thanks_for_playing;
@@ -326,7 +327,7 @@ TEST_F(HostileInputTest, FloodsAtAPromptAndAtALineLeaveTheGameAnsweringInBounded
   ASSERT_TRUE(type_until_shown(s, "R", kBarracks));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("U");
-  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   for (int i = 0; i < 50; ++i) {

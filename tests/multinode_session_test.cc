@@ -27,6 +27,7 @@
 namespace {
 
 using session::GameDirectory;
+using session::is_what_you_want;
 using session::kMainMenu;
 using session::kMonday;
 using session::kZapAKey;
@@ -270,7 +271,7 @@ TEST_F(MultinodeSessionTest, TwoCallersTakingOneAliasAtOnceLeaveItToOne) {
     s.type("Y");
     ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
     s.type_line(list[1].alias);
-    ASSERT_TRUE(s.expect("twin is what you want? (y/n)=> "));
+    ASSERT_TRUE(s.expect(is_what_you_want("twin")));
     s.type("Y");
     ASSERT_TRUE(s.expect("(Pick your ship twin)=>"));
     s.type("T");
@@ -302,7 +303,7 @@ TEST_F(MultinodeSessionTest, TwoCallersTakingOneAliasAtOnceLeaveItToOne) {
   ASSERT_TRUE(s.expect(kRefused));
   ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
   s.type_line("Other");
-  ASSERT_TRUE(s.expect("Other is what you want? (y/n)=> "));
+  ASSERT_TRUE(s.expect(is_what_you_want("Other")));
   s.type("Y");
   Caller renamed = list[loser];
   renamed.alias = "Other";

@@ -37,6 +37,7 @@ using session::kMainMenu;
 using session::kYesNo;
 using session::on_disk;
 using session::pilot;
+using session::post_in_the_news;
 using session::preloaded_clock;
 using session::prompt;
 using session::Session;
@@ -128,7 +129,7 @@ class TwoClientsTest : public ::testing::Test {
   // A news entry typed up to its last Enter, which is left to the caller.
   static bool compose_news(Session& s, std::string_view text) {
     s.type("U");
-    if (!s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> ")) {
+    if (!s.expect(post_in_the_news("Ace"))) {
       return false;
     }
     s.type("Y");

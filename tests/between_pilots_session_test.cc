@@ -15,56 +15,43 @@
 
 namespace {
 
+using session::at_menu;
+using session::do_you_mean;
+using session::enter;
 using session::GameDirectory;
+using session::go_to_camp;
+using session::is_what_you_want;
+using session::kBank;
+using session::kBarracks;
+using session::kChallengeAPilot;
+using session::kGameRoom;
+using session::kLarrysBar;
+using session::kMainMenu;
+using session::kPilotNameQuestion;
+using session::kQuitQuestion;
+using session::log_on_again;
+using session::log_on_today;
 using session::on_disk;
 using session::pilot;
+using session::play;
+using session::post_in_the_news;
+using session::prompt;
+using session::send_a_letter_to;
 using session::Session;
-
-// Level-1 Dual-Gun pilots who were on today already, READY, with 500 credits
-// on hand and 300 in the bank (session::pilot).
-// Jane Pilot flies Ace (slot 1), Bob Flyer flies Bolt (2), Cy Wing flies Cy (3).
-std::vector<PlayerRecord> three_pilots() {
-  return {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt"), pilot("Cy Wing", "Cy")};
-}
-
-bool start_game(Session& s, const GameDirectory& game) {
-  return session::start_local_game(s, game);
-}
-
-// The local logon up to the greeting's pause, which is answered.
-bool log_on(Session& s, std::string_view name, std::string_view alias) {
-  if (!session::log_on_locally(s, name)) {
-    return false;
-  }
-  if (!s.expect("You have been on today " + std::string(alias) + ".") ||
-      !s.expect("Zap a Key, " + std::string(alias))) {
-    return false;
-  }
-  s.type(" ");
-  return true;
-}
-
-std::string prompt(std::string_view alias) {
-  return "[TL: 60] Pick one " + std::string(alias) + " =>";
-}
-
-bool enter_camp(Session& s, std::string_view alias) {
-  if (!s.expect("Main Menu (E,P,T,I,Q,?)") || !s.expect(prompt(alias))) {
-    return false;
-  }
-  s.type("E");
-  return s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") && s.expect(prompt(alias));
-}
+using session::start_local_game;
+using session::thanks_for_playing;
+using session::three_pilots;
+using session::zap_a_key;
+namespace place = session::place;
 
 // From any prompt of the camp's places: Q at the camp, Y.
 bool quit_at_camp(Session& s, std::string_view alias) {
   s.type("Q");
-  if (!s.expect("Do you really want to quit? (y/n)=> ")) {
+  if (!s.expect(kQuitQuestion)) {
     return false;
   }
   s.type("Y");
-  return s.expect("Thanks " + std::string(alias) + " for playing Voidrake 1.0!") &&
-         s.wait_exit() == 0;
+  return s.expect(thanks_for_playing(alias)) && s.wait_exit() == 0;
 }
 
 const std::string kChallengeNotice =
@@ -88,14 +75,15 @@ TEST_F(BetweenPilotsTest, NoticesAndAMessageAtLogOnOnlyTheMessageIsAnswered) {
   ASSERT_TRUE(game_.write_file("mail.1", on_disk(kChallengeNotice + kTransferNotice +
                                                  message_from(2, "Bolt", "hello Ace"))));
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_today(s, "Jane Pilot", "Ace"));
   ASSERT_TRUE(s.expect("You have messages...\n~~~~~~~~~~~~~~~~~~~~~~~~~~\n\n"));
   ASSERT_TRUE(
       s.expect("Bolt challenged you to a fight!\nBolt hyperspaced away! What a chicken!\n"
-               "\n\nZap a Key, Ace"));
+               "\n\n" +
+               zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Cy Transfered 5 credits to your account.\n\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect("Cy Transfered 5 credits to your account.\n\n\n" + zap_a_key("Ace")));
   EXPECT_EQ(s.passed().find("respond"), std::string::npos);
   s.type(" ");
   ASSERT_TRUE(
@@ -109,7 +97,8 @@ TEST_F(BetweenPilotsTest, NoticesAndAMessageAtLogOnOnlyTheMessageIsAnswered) {
   s.type_line("thanks Bolt");
   ASSERT_TRUE(s.expect("=>"));
   s.type_line("");
-  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(at_menu(s, kMainMenu, "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
   ASSERT_TRUE(quit_at_camp(s, "Ace"));
 
   EXPECT_FALSE(game_.has_file("mail.1"));
@@ -121,21 +110,19 @@ TEST_F(BetweenPilotsTest, NoticesAndAMessageAtLogOnOnlyTheMessageIsAnswered) {
 TEST_F(BetweenPilotsTest, MailArrivingWhileReadingIsShownAtTheNextPrompt) {
   ASSERT_TRUE(game_.write_file("mail.1", on_disk(kChallengeNotice)));
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(s.expect("hyperspaced away! What a chicken!\n\n\nZap a Key, Ace"));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_today(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(s.expect("hyperspaced away! What a chicken!\n\n\n" + zap_a_key("Ace")));
   // Another node's transfer lands while the notice is on the screen.
   ASSERT_TRUE(game_.write_file("mail.1", game_.read_file("mail.1") + on_disk(kTransferNotice)));
   s.type(" ");
   // The main menu's first prompt shows it; until its key the file holds it alone.
   ASSERT_TRUE(s.expect("You have messages..."));
-  ASSERT_TRUE(s.expect("Cy Transfered 5 credits to your account.\n\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect("Cy Transfered 5 credits to your account.\n\n\n" + zap_a_key("Ace")));
   EXPECT_EQ(game_.read_file("mail.1"), on_disk(kTransferNotice));
   s.type(" ");
   ASSERT_TRUE(s.expect(prompt("Ace")));
-  s.type("E");
-  ASSERT_TRUE(s.expect("Rebel Camp"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
   EXPECT_FALSE(game_.has_file("mail.1"));
   ASSERT_TRUE(quit_at_camp(s, "Ace"));
 }
@@ -145,10 +132,10 @@ TEST_F(BetweenPilotsTest, TwoNodesReplyingAtOnceEachQuoteTheirOwnMail) {
   ASSERT_TRUE(game_.write_file("mail.2", on_disk(message_from(3, "Cy", "for Bolt only"))));
   Session ace;
   Session bolt;
-  ASSERT_TRUE(start_game(ace, game_));
-  ASSERT_TRUE(start_game(bolt, game_));
-  ASSERT_TRUE(log_on(ace, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(log_on(bolt, "Bob Flyer", "Bolt"));
+  ASSERT_TRUE(start_local_game(ace, game_));
+  ASSERT_TRUE(start_local_game(bolt, game_));
+  ASSERT_TRUE(log_on_today(ace, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(log_on_today(bolt, "Bob Flyer", "Bolt"));
   for (Session* s : {&ace, &bolt}) {
     ASSERT_TRUE(s->expect("Would you like to respond? (y/n)=> "));
     s->type("Y");
@@ -162,8 +149,10 @@ TEST_F(BetweenPilotsTest, TwoNodesReplyingAtOnceEachQuoteTheirOwnMail) {
   ASSERT_TRUE(bolt.expect("=>"));
   ace.type_line("");
   bolt.type_line("");
-  ASSERT_TRUE(enter_camp(ace, "Ace"));
-  ASSERT_TRUE(enter_camp(bolt, "Bolt"));
+  ASSERT_TRUE(at_menu(ace, kMainMenu, "Ace"));
+  ASSERT_TRUE(go_to_camp(ace, "Ace"));
+  ASSERT_TRUE(at_menu(bolt, kMainMenu, "Bolt"));
+  ASSERT_TRUE(go_to_camp(bolt, "Bolt"));
 
   const std::string from_ace = on_disk(
       "\n*BEGIN\n1\n^KAce ^Pleft you this message:\n^K=> ^Cfor Ace only\n\n^Cfrom Ace\n*END\n");
@@ -180,12 +169,10 @@ TEST_F(BetweenPilotsTest, BarracksBoardsMailAndAliasKeepOnlyPrintableText) {
   const std::string board = game_.read_file("cboard.dat");
   const std::string news = game_.read_file("today.dat");
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(enter_camp(s, "Ace"));
-  s.type("R");
-  ASSERT_TRUE(s.expect("Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
+  ASSERT_TRUE(enter(s, place::barracks, "Ace"));
 
   // The kit's line reader drops typed escape sequences whole and every other
   // control byte.
@@ -197,7 +184,7 @@ TEST_F(BetweenPilotsTest, BarracksBoardsMailAndAliasKeepOnlyPrintableText) {
   s.type_line("\x1b[2Jwall\x07");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("U");
-  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
   s.type("Y");
   ASSERT_TRUE(s.expect("  ______"));
   ASSERT_TRUE(s.expect("=>"));
@@ -208,11 +195,11 @@ TEST_F(BetweenPilotsTest, BarracksBoardsMailAndAliasKeepOnlyPrintableText) {
   s.type_line("");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("W");
-  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  ASSERT_TRUE(s.expect(kPilotNameQuestion));
   s.type_line("bo");
-  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(do_you_mean("Bolt")));
   s.type("Y");
-  ASSERT_TRUE(s.expect("Do you wish to send a message to Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(send_a_letter_to("Bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   s.type_line("hi \x1b[5n there");
@@ -227,17 +214,15 @@ TEST_F(BetweenPilotsTest, BarracksBoardsMailAndAliasKeepOnlyPrintableText) {
   ASSERT_TRUE(s.expect("Sorry, but @ is a Voidrake code. It can not be used in your name."));
   ASSERT_TRUE(s.expect("NEW call sign"));
   s.type_line("bolt");
-  ASSERT_TRUE(s.expect("bolt is what you want? (y/n)=> "));
+  ASSERT_TRUE(s.expect(is_what_you_want("bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("Sorry, but that name is already being used."));
   ASSERT_TRUE(s.expect("NEW call sign"));
   s.type_line("\x1b[1mZed");
-  ASSERT_TRUE(s.expect("Zed is what you want? (y/n)=> "));
+  ASSERT_TRUE(s.expect(is_what_you_want("Zed")));
   s.type("Y");
   ASSERT_TRUE(s.expect(prompt("Zed")));
-  s.type("L");
-  ASSERT_TRUE(s.expect("Rebel Camp"));
-  ASSERT_TRUE(s.expect(prompt("Zed")));
+  ASSERT_TRUE(enter(s, place::back_to_camp, "Zed"));
   ASSERT_TRUE(quit_at_camp(s, "Zed"));
 
   EXPECT_EQ(game_.read_file("cboard.dat"), board + on_disk("\n^KAce ^Kleft this message:\n^Pwall"));
@@ -272,28 +257,28 @@ TEST_F(BetweenPilotsTest, ALetterAndAPostingEndAtTheirHundredthLine) {
   letter += "*END\n";
   const std::string news = game_.read_file("today.dat");
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
   s.type("R");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("W");
-  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  ASSERT_TRUE(s.expect(kPilotNameQuestion));
   s.type_line("bo");
-  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(do_you_mean("Bolt")));
   s.type("Y");
-  ASSERT_TRUE(s.expect("Do you wish to send a message to Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(send_a_letter_to("Bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   s.type(typed);
-  ASSERT_TRUE(s.expect("=>line 100\nYour message is full.\n\nBarracks (E,D,U"));
+  ASSERT_TRUE(s.expect(std::string("=>line 100\nYour message is full.\n\n") + kBarracks));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("U");
-  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   s.type(typed);
-  ASSERT_TRUE(s.expect("=>line 100\nYour message is full.\n\nBarracks (E,D,U"));
+  ASSERT_TRUE(s.expect(std::string("=>line 100\nYour message is full.\n\n") + kBarracks));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("L");
   ASSERT_TRUE(s.expect(prompt("Ace")));
@@ -316,12 +301,11 @@ TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
   ASSERT_TRUE(game_.write_pilot(1, ace));
 
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
   s.type("F");
-  ASSERT_TRUE(
-      s.expect("Credits On Hand: 500     Credits In Bank: 2000\nBank (D,W,1,2,T,L,?=menu)"));
+  ASSERT_TRUE(s.expect(std::string("Credits On Hand: 500     Credits In Bank: 2000\n") + kBank));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("2");
   ASSERT_TRUE(s.expect("How many credits would you like to withdraw?\n=> "));
@@ -330,9 +314,9 @@ TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
   ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 2000"));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("T");
-  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  ASSERT_TRUE(s.expect(kPilotNameQuestion));
   s.type_line("bo");
-  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(do_you_mean("Bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("Do you want to transfer credits to Bolt? (y/n)=> "));
   s.type("Y");
@@ -342,16 +326,14 @@ TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
   ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 1000"));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("T");
-  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  ASSERT_TRUE(s.expect(kPilotNameQuestion));
   s.type_line("cy");
-  ASSERT_TRUE(s.expect("Do you mean Cy? (y/n)=> "));
+  ASSERT_TRUE(s.expect(do_you_mean("Cy")));
   s.type("Y");
   ASSERT_TRUE(s.expect("That pilot is currently on-line."));
   ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 1000"));
   ASSERT_TRUE(s.expect(prompt("Ace")));
-  s.type("L");
-  ASSERT_TRUE(s.expect("Rebel Camp"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(enter(s, place::back_to_camp, "Ace"));
   ASSERT_TRUE(quit_at_camp(s, "Ace"));
 
   EXPECT_EQ(game_.read_pilot(1)->credits_in_bank, 1000);
@@ -367,19 +349,15 @@ TEST_F(BetweenPilotsTest, BankTransfersIntoAnotherAccountButNotToAPilotOnLine) {
 TEST_F(BetweenPilotsTest, BarGivesOneFreeDrinkADayAndKeepsTheTalk) {
   const std::string talk = game_.read_file("bartalk.dat");
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(enter_camp(s, "Ace"));
-  s.type("L");
-  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
+  ASSERT_TRUE(enter(s, place::larrys_bar, "Ace"));
   s.type("G");
   ASSERT_TRUE(s.expect("You walk into the game room and look for something to play."));
-  ASSERT_TRUE(s.expect("Game Room (Q,?)"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(at_menu(s, kGameRoom, "Ace"));
   s.type("Q");
-  ASSERT_TRUE(s.expect("Larry's Bar (G,J,H,L,?)"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(at_menu(s, kLarrysBar, "Ace"));
   s.type("H");
   ASSERT_TRUE(
       s.expect("What would you like?\n\n(S)ex On The Moon\n(L)aser Brain\n(T)orpedo "
@@ -398,9 +376,7 @@ TEST_F(BetweenPilotsTest, BarGivesOneFreeDrinkADayAndKeepsTheTalk) {
   ASSERT_TRUE(s.expect("=>"));
   s.type_line("");
   ASSERT_TRUE(s.expect(prompt("Ace")));
-  s.type("L");
-  ASSERT_TRUE(s.expect("Rebel Camp"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(enter(s, place::back_to_camp, "Ace"));
   ASSERT_TRUE(quit_at_camp(s, "Ace"));
 
   const auto ace = game_.read_pilot(1);
@@ -430,16 +406,15 @@ PlayerRecord sure_shot(PlayerRecord p, int16_t weapon_strength, int16_t shields)
 // From the camp's prompt to the fight's first prompt against the pilot
 // whose alias begins with `search`.
 bool challenge(Session& s, std::string_view search, std::string_view alias) {
-  s.type("C");
-  if (!s.expect("Challenge A Pilot (C,P,T,B,V,L,?=menu)") || !s.expect(prompt("Ace"))) {
+  if (!enter(s, place::challenge, "Ace")) {
     return false;
   }
   s.type("C");
-  if (!s.expect("What is the name of the pilot?")) {
+  if (!s.expect(kPilotNameQuestion)) {
     return false;
   }
   s.type_line(search);
-  if (!s.expect("Do you mean " + std::string(alias) + "? (y/n)=> ")) {
+  if (!s.expect(do_you_mean(alias))) {
     return false;
   }
   s.type("Y");
@@ -466,9 +441,9 @@ TEST_F(BetweenPilotsTest, ALostChallengeGivesTheOpponentATenthOfTheExperienceAnd
   const std::string news = game_.read_file("today.dat");
 
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
   ASSERT_TRUE(challenge(s, "bo", "Bolt"));
   ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
   s.type("Y");
@@ -484,7 +459,8 @@ TEST_F(BetweenPilotsTest, ALostChallengeGivesTheOpponentATenthOfTheExperienceAnd
                "lasers for "));
   ASSERT_TRUE(
       s.expect("You lose Ace!\nYou lost 1234 experience points and all credits on hand!"
-               "\n\nZap a Key, Ace"));
+               "\n\n" +
+               zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("C");  // BEATEN: no more fights today
@@ -527,9 +503,9 @@ TEST_F(BetweenPilotsTest, AnOpponentWhoLogsOnDuringTheFightIsLeftAloneAndNothing
   const std::string news = game_.read_file("today.dat");
 
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
   ASSERT_TRUE(challenge(s, "bo", "Bolt"));
   ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
   s.type("Y");
@@ -538,8 +514,7 @@ TEST_F(BetweenPilotsTest, AnOpponentWhoLogsOnDuringTheFightIsLeftAloneAndNothing
   session::PilotAtPlay bolt_logs_on(game_, 2);
   s.type("A");
   ASSERT_TRUE(
-      s.expect("Bolt came on line during the fight: it does not count.\n\nZap a Key, "
-               "Ace"));
+      s.expect("Bolt came on line during the fight: it does not count.\n\n" + zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("L");
@@ -569,9 +544,9 @@ TEST_F(BetweenPilotsTest, AWonChallengeWithATorpedoAndABrag) {
   const std::string news = game_.read_file("today.dat");
 
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
   ASSERT_TRUE(challenge(s, "b", "Bolt"));
   ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
   s.type("Y");
@@ -591,7 +566,7 @@ TEST_F(BetweenPilotsTest, AWonChallengeWithATorpedoAndABrag) {
   s.type_line("gg");
   ASSERT_TRUE(s.expect("=>"));
   s.type_line("");
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("L");
@@ -631,22 +606,22 @@ TEST_F(BetweenPilotsTest, AHyperJumpStillCostsAFightAndAPilotOnLineCannotBeChall
   ASSERT_TRUE(game_.write_pilot(2, bolt));
   const std::string news = game_.read_file("today.dat");
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
   ASSERT_TRUE(challenge(s, "cy", "Cy"));
   ASSERT_TRUE(s.expect("That pilot is currently on-line."));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("C");
-  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  ASSERT_TRUE(s.expect(kPilotNameQuestion));
   s.type_line("bo");
-  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(do_you_mean("Bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
   s.type("Y");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("H");
-  ASSERT_TRUE(s.expect("You manage to hyper jump to safety.\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect("You manage to hyper jump to safety.\n\n" + zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("L");
@@ -670,18 +645,18 @@ namespace {
 // a transfer is refused with the reason, and no credit moves.
 TEST_F(BetweenPilotsTest, ATransferWithoutItsJournalIsRefusedAndMovesNothing) {
   Session s;
-  ASSERT_TRUE(start_game(s, game_));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(enter_camp(s, "Ace"));
+  ASSERT_TRUE(start_local_game(s, game_));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
   ASSERT_TRUE(game_.make_directory("pair.lck"));
   const std::string players = game_.read_file("players.dat");
   s.type("F");
   ASSERT_TRUE(s.expect("Credits On Hand: 500     Credits In Bank: 300"));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("T");
-  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  ASSERT_TRUE(s.expect(kPilotNameQuestion));
   s.type_line("bo");
-  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(do_you_mean("Bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("Do you want to transfer credits to Bolt? (y/n)=> "));
   s.type("Y");
@@ -711,20 +686,19 @@ TEST_F(BetweenPilotsTest, TwoNodesTransferringIntoOneAccountAtOnceBothArrive) {
   ASSERT_TRUE(game_.write_pilot(2, bolt));
   Session a;
   Session b;
-  ASSERT_TRUE(start_game(a, game_));
-  ASSERT_TRUE(start_game(b, game_));
-  ASSERT_TRUE(log_on(a, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(log_on(b, "Bob Flyer", "Bolt"));
+  ASSERT_TRUE(start_local_game(a, game_));
+  ASSERT_TRUE(start_local_game(b, game_));
+  ASSERT_TRUE(log_on_today(a, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(log_on_today(b, "Bob Flyer", "Bolt"));
   const std::pair<Session*, std::string> callers[] = {{&a, "Ace"}, {&b, "Bolt"}};
   for (const auto& [s, alias] : callers) {
-    ASSERT_TRUE(enter_camp(*s, alias));
-    s->type("F");
-    ASSERT_TRUE(s->expect("Bank (D,W,1,2,T,L,?=menu)"));
-    ASSERT_TRUE(s->expect(prompt(alias)));
+    ASSERT_TRUE(at_menu(*s, kMainMenu, alias));
+    ASSERT_TRUE(go_to_camp(*s, alias));
+    ASSERT_TRUE(enter(*s, place::bank, alias));
     s->type("T");
-    ASSERT_TRUE(s->expect("What is the name of the pilot?"));
+    ASSERT_TRUE(s->expect(kPilotNameQuestion));
     s->type_line("cy");
-    ASSERT_TRUE(s->expect("Do you mean Cy? (y/n)=> "));
+    ASSERT_TRUE(s->expect(do_you_mean("Cy")));
     s->type("Y");
     ASSERT_TRUE(s->expect("Do you want to transfer credits to Cy? (y/n)=> "));
     s->type("Y");
@@ -774,7 +748,7 @@ TEST_F(BetweenPilotsTest, AHangUpAnywhereAfterTheFirstExchangeChangesNothingOfTh
     const char* moment;
     PlayerRecord ace;
     PlayerRecord bolt;
-    std::vector<std::pair<std::string, std::string>> steps;  // keys, then what shows
+    session::Script steps;
     PlayerRecord ace_after;
     PlayerRecord bolt_after;
     std::vector<std::string> notice;  // empty: no mail
@@ -820,8 +794,9 @@ TEST_F(BetweenPilotsTest, AHangUpAnywhereAfterTheFirstExchangeChangesNothingOfTh
        loser,
        strong_bolt,
        {{"A",
-         "You lose Ace!\nYou lost 1234 experience points and all credits on hand!"
-         "\n\nZap a Key, Ace"}},
+         {"You lose Ace!\nYou lost 1234 experience points and all credits on hand!"
+          "\n\n" +
+          zap_a_key("Ace")}}},
        beaten_ace,
        paid_bolt,
        {"^KAce ^Jchallenged you to a fight!", "^JYou beat ^KAce^J!",
@@ -830,9 +805,8 @@ TEST_F(BetweenPilotsTest, AHangUpAnywhereAfterTheFirstExchangeChangesNothingOfTh
       {"the brag question after a win",
        winner,
        weak_bolt,
-       {{"A", "Ace => Shields: 18/30     Torpedoes Left: 2/2"},
-        {"", "Pick one Ace =>"},
-        {"F", "Would you like to brag to Bolt about your victory? (y/n)=> "}},
+       {{"A", {"Ace => Shields: 18/30     Torpedoes Left: 2/2", "Pick one Ace =>"}},
+        {"F", {"Would you like to brag to Bolt about your victory? (y/n)=> "}}},
        winning_ace,
        beaten_bolt,
        {"^KAce ^Jchallenged you to a fight!", "^EYou were beaten by ^KAce^E!",
@@ -841,7 +815,7 @@ TEST_F(BetweenPilotsTest, AHangUpAnywhereAfterTheFirstExchangeChangesNothingOfTh
       {"the fight's prompt after the first exchange",
        winner,
        weak_bolt,
-       {{"A", "Ace => Shields: 18/30     Torpedoes Left: 2/2"}, {"", "Pick one Ace =>"}},
+       {{"A", {"Ace => Shields: 18/30     Torpedoes Left: 2/2", "Pick one Ace =>"}}},
        fought_ace,
        weak_bolt,
        {},
@@ -854,16 +828,13 @@ TEST_F(BetweenPilotsTest, AHangUpAnywhereAfterTheFirstExchangeChangesNothingOfTh
     const std::string news = game.read_file("today.dat");
     Session s;
     ASSERT_TRUE(start_for_hang_up(s, game));
-    ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-    ASSERT_TRUE(enter_camp(s, "Ace"));
+    ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+    ASSERT_TRUE(go_to_camp(s, "Ace"));
     ASSERT_TRUE(challenge(s, "bo", "Bolt"));
     ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
     s.type("Y");
     ASSERT_TRUE(s.expect(prompt("Ace")));
-    for (const auto& [keys, shown] : c.steps) {
-      s.type(keys);
-      ASSERT_TRUE(s.expect(shown));
-    }
+    ASSERT_TRUE(play(s, c.steps));
     hang_up(s);
 
     EXPECT_EQ(game.read_pilot(1), c.ace_after);  // off line, as she was made
@@ -890,20 +861,19 @@ TEST_F(BetweenPilotsTest, TwoChallengersAtOnceBeatAPilotOnlyOnce) {
   const std::string news = game_.read_file("today.dat");
   Session a;
   Session b;
-  ASSERT_TRUE(start_game(a, game_));
-  ASSERT_TRUE(start_game(b, game_));
-  ASSERT_TRUE(log_on(a, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(log_on(b, "Bob Flyer", "Bolt"));
+  ASSERT_TRUE(start_local_game(a, game_));
+  ASSERT_TRUE(start_local_game(b, game_));
+  ASSERT_TRUE(log_on_today(a, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(log_on_today(b, "Bob Flyer", "Bolt"));
   const std::pair<Session*, std::string> callers[] = {{&a, "Ace"}, {&b, "Bolt"}};
   for (const auto& [s, alias] : callers) {
-    ASSERT_TRUE(enter_camp(*s, alias));
+    ASSERT_TRUE(at_menu(*s, kMainMenu, alias));
+    ASSERT_TRUE(go_to_camp(*s, alias));
+    ASSERT_TRUE(enter(*s, place::challenge, alias));
     s->type("C");
-    ASSERT_TRUE(s->expect("Challenge A Pilot (C,P,T,B,V,L,?=menu)"));
-    ASSERT_TRUE(s->expect(prompt(alias)));
-    s->type("C");
-    ASSERT_TRUE(s->expect("What is the name of the pilot?"));
+    ASSERT_TRUE(s->expect(kPilotNameQuestion));
     s->type_line("cy");
-    ASSERT_TRUE(s->expect("Do you mean Cy? (y/n)=> "));
+    ASSERT_TRUE(s->expect(do_you_mean("Cy")));
     s->type("Y");
     ASSERT_TRUE(s->expect("Do you really want to challenge Cy? (y/n)=> "));
     s->type("Y");
@@ -914,9 +884,9 @@ TEST_F(BetweenPilotsTest, TwoChallengersAtOnceBeatAPilotOnlyOnce) {
   ASSERT_TRUE(a.expect("You beat Cy!\n\nYou gained 100 experience points and gained 500 credits."));
   b.type("A");
   ASSERT_TRUE(b.expect("You hit Cy with 2 lasers for 20 points of damage."));
-  ASSERT_TRUE(b.expect("That pilot has already been BEATEN today!\n\nZap a Key, Bolt"));
+  ASSERT_TRUE(b.expect("That pilot has already been BEATEN today!\n\n" + zap_a_key("Bolt")));
   a.type("N");
-  ASSERT_TRUE(a.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(a.expect(zap_a_key("Ace")));
   for (const auto& [s, alias] : callers) {
     s->type(" ");
     ASSERT_TRUE(s->expect(prompt(alias)));

@@ -21,6 +21,7 @@ namespace {
 using session::Conversation;
 using session::door_config;
 using session::GameDirectory;
+using session::is_what_you_want;
 using session::kAliasQuestion;
 using session::kMonday;
 using session::kNamePrompt;
@@ -243,7 +244,7 @@ TEST_F(DoorVoidrakeSessionTest, PlainTelnetClientSendsEachKeyAtOnce) {
   client.type("Ace");
   ASSERT_TRUE(client.expect("Ace"));
   client.type(session::keys::kEnter);
-  ASSERT_TRUE(client.expect("Ace is what you want? (y/n)=> "));
+  ASSERT_TRUE(client.expect(is_what_you_want("Ace")));
   EXPECT_THAT(client.passed(), Not(HasSubstr("AceAce")));
   client.type("n");
   ASSERT_TRUE(client.expect("What alias would you like"));

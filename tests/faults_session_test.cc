@@ -32,36 +32,38 @@
 
 namespace {
 
+using session::at_menu;
+using session::do_you_mean;
+using session::enter;
 using session::GameDirectory;
+using session::go_to_camp;
+using session::kBank;
+using session::kBarracks;
+using session::kChallengeAPilot;
+using session::kElsewhere;
+using session::kGameRoom;
+using session::kLarrysBar;
+using session::kMainMenu;
+using session::kNamePrompt;
+using session::kNewsMenu;
+using session::kPilotNameQuestion;
+using session::kRebelCamp;
+using session::kYesNo;
+using session::kZapAKey;
+using session::log_on_again;
 using session::on_disk;
 using session::pilot;
+using session::play;
+using session::post_in_the_news;
 using session::preloaded_clock;
+using session::prompt;
+using session::send_a_letter_to;
 using session::Session;
 using session::SessionOptions;
+using session::thanks_for_playing;
 using session::without_entries;
-
-std::string prompt(std::string_view alias) {
-  return "[TL: 60] Pick one " + std::string(alias) + " =>";
-}
-
-bool log_on(Session& s, std::string_view name, std::string_view alias) {
-  if (!session::log_on_locally(s, name) ||
-      !s.expect("You have been on today " + std::string(alias) + ".") ||
-      !s.expect("Zap a Key, " + std::string(alias))) {
-    return false;
-  }
-  s.type(" ");
-  return s.expect("Main Menu (E,P,T,I,Q,?)") && s.expect(prompt(alias));
-}
-
-bool to_barracks(Session& s, std::string_view alias) {
-  s.type("E");
-  if (!s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") || !s.expect(prompt(alias))) {
-    return false;
-  }
-  s.type("R");
-  return s.expect("Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)") && s.expect(prompt(alias));
-}
+using session::zap_a_key;
+namespace place = session::place;
 
 // How a write is made impossible.
 enum class NoRoom {
@@ -203,7 +205,7 @@ TEST_P(NoRoomTest, ANewPilotWhoCannotBeStoredIsToldAndTheRosterKept) {
   const bool stored = s.unread().find(kGreeted) != std::string::npos;
   if (GetParam() == NoRoom::no_writes || !stored) {
     ASSERT_TRUE(s.expect(kRefused));
-    ASSERT_TRUE(s.expect("Zap a Key"));
+    ASSERT_TRUE(s.expect(kZapAKey));
     s.type(" ");
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_EQ(s.output().find(kGreeted), std::string::npos) << "greeted as enlisted";
@@ -228,10 +230,11 @@ TEST_P(NoRoomTest, NewsAndMailThatCannotBeWrittenAreReportedAndLeaveNoPiece) {
   const std::string news = game.read_file("today.dat");
   Session s;
   ASSERT_TRUE(game_.start(s));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(to_barracks(s, "Ace"));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
+  ASSERT_TRUE(enter(s, place::barracks, "Ace"));
   s.type("U");
-  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   // Longer than a page's slack, so a full disk cannot take it.
@@ -243,11 +246,11 @@ TEST_P(NoRoomTest, NewsAndMailThatCannotBeWrittenAreReportedAndLeaveNoPiece) {
   ASSERT_TRUE(s.expect("The file today.dat could not be read or written. Please tell your SYSOP."));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("W");
-  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  ASSERT_TRUE(s.expect(kPilotNameQuestion));
   s.type_line("bo");
-  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(do_you_mean("Bolt")));
   s.type("Y");
-  ASSERT_TRUE(s.expect("Do you wish to send a message to Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(send_a_letter_to("Bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   s.type_line("mail that cannot be kept");
@@ -256,7 +259,7 @@ TEST_P(NoRoomTest, NewsAndMailThatCannotBeWrittenAreReportedAndLeaveNoPiece) {
   ASSERT_TRUE(s.expect("The file mail.2 could not be read or written. Please tell your SYSOP."));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("S");
-  ASSERT_TRUE(s.expect("(y/n)=> "));
+  ASSERT_TRUE(s.expect(kYesNo));
   s.type("Y");
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(s.output().find("You have deposited"), std::string::npos);
@@ -276,9 +279,9 @@ TEST_P(NoRoomTest, TheDaysMaintenanceThatCannotWriteSaysSoAndAgesNobody) {
   const auto before = game.game().snapshot();
   Session s;
   ASSERT_TRUE(game.start(s));
-  ASSERT_TRUE(s.expect("Please enter your name: "));
+  ASSERT_TRUE(s.expect(kNamePrompt));
   s.type_line("Jane Pilot");
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   s.type(" ");
   ASSERT_TRUE(s.expect("The file maint.lck could not be read or written. Please tell your SYSOP."));
   ASSERT_TRUE(s.expect(
@@ -286,7 +289,7 @@ TEST_P(NoRoomTest, TheDaysMaintenanceThatCannotWriteSaysSoAndAgesNobody) {
       "SYSOP."));
   // It stays on the screen until the caller has read it: the title comes
   // only after this pause.
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   s.type(" ");
   ASSERT_TRUE(s.expect("This game has been running for 0 days."));
   const auto after = game.game().snapshot();
@@ -327,12 +330,12 @@ TEST(ReadOnlyGameTest, AStartOnAReadOnlyDiskSaysSoAndChangesNothing) {
   Session s;
   ASSERT_TRUE(
       s.start(game.game().path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
-  ASSERT_TRUE(s.expect("Please enter your name: "));
+  ASSERT_TRUE(s.expect(kNamePrompt));
   s.type_line("Jane Pilot");
   ASSERT_TRUE(
       s.expect("The game directory can not be written (no permission, or a read-only disk),\n"
                "so nothing of this call could be saved. Please tell your SYSOP."));
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   s.type(" ");
   EXPECT_EQ(s.wait_exit(), 1);
   EXPECT_EQ(game.game().snapshot(), before);
@@ -358,24 +361,21 @@ TEST_P(NoRoomTest, ALaunchThatCannotWriteTheHandOverRunsNothing) {
       << why_not;
   Session s;
   ASSERT_TRUE(game.start(s));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  s.type("E");
-  ASSERT_TRUE(s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
   s.type("E");
   ASSERT_TRUE(s.expect("(1) Tracker"));
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("1");
   ASSERT_TRUE(
       s.expect("The file dropfile.dat could not be read or written. Please tell your SYSOP."));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
-  ASSERT_TRUE(s.expect("Elsewhere (Q,?)"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(at_menu(s, kElsewhere, "Ace"));
   s.type("Q");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("Q");
-  ASSERT_TRUE(s.expect("(y/n)=> "));
+  ASSERT_TRUE(s.expect(kYesNo));
   s.type("Y");
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_FALSE(game.game().has_file("ran"));
@@ -389,40 +389,33 @@ INSTANTIATE_TEST_SUITE_P(Faults, NoRoomTest,
                          ::testing::Values(NoRoom::full_disk, NoRoom::no_writes),
                          [](const auto& info) { return std::string(mode_name(info.param)); });
 
-// One step of a scripted visit: keys, then the text that shows they were taken.
-struct Step {
-  std::string keys;
-  std::string shown;
-};
-
 // Jane, at the main menu: a deposit, a transfer of 5 to Bolt, a news entry
 // and a letter to Bolt, then sign-off.
-std::vector<Step> killed_visit() {
-  const std::string at_prompt = prompt("Ace");
+session::Script killed_visit() {
   return {
-      {"E", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"},
-      {"F", "Bank (D,W,1,2,T,L,?=menu)"},
-      {"1", "How many credits would you like to deposit?\n=> "},
-      {"10\r", "You have deposited 10 credits into your account."},
-      {"T", "What is the name of the pilot?"},
-      {"bo\r", "Do you mean Bolt? (y/n)=> "},
-      {"Y", "Do you want to transfer credits to Bolt? (y/n)=> "},
-      {"Y", "How many credits would you like to transfer to Bolt?\n=> "},
-      {"5\r", "You have deposited 5 credits into Bolt's account."},
-      {"L", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"},
-      {"R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"},
-      {"U", "Would you like to post a message in the Daily News Ace? (y/n)=> "},
-      {"Y", "=>"},
-      {"killed news\r", "=>"},
-      {"\r", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"},
-      {"W", "What is the name of the pilot?"},
-      {"bo\r", "Do you mean Bolt? (y/n)=> "},
-      {"Y", "Do you wish to send a message to Bolt? (y/n)=> "},
-      {"Y", "=>"},
-      {"killed mail\r", "=>"},
-      {"\r", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"},
-      {"S", "(y/n)=> "},
-      {"Y", "Thanks Ace for playing Voidrake 1.0!"},
+      {"E", {kRebelCamp}},
+      {"F", {kBank}},
+      {"1", {"How many credits would you like to deposit?\n=> "}},
+      {"10\r", {"You have deposited 10 credits into your account."}},
+      {"T", {kPilotNameQuestion}},
+      {"bo\r", {do_you_mean("Bolt")}},
+      {"Y", {"Do you want to transfer credits to Bolt? (y/n)=> "}},
+      {"Y", {"How many credits would you like to transfer to Bolt?\n=> "}},
+      {"5\r", {"You have deposited 5 credits into Bolt's account."}},
+      {"L", {kRebelCamp}},
+      {"R", {kBarracks}},
+      {"U", {post_in_the_news("Ace")}},
+      {"Y", {"=>"}},
+      {"killed news\r", {"=>"}},
+      {"\r", {kBarracks}},
+      {"W", {kPilotNameQuestion}},
+      {"bo\r", {do_you_mean("Bolt")}},
+      {"Y", {send_a_letter_to("Bolt")}},
+      {"Y", {"=>"}},
+      {"killed mail\r", {"=>"}},
+      {"\r", {kBarracks}},
+      {"S", {kYesNo}},
+      {"Y", {thanks_for_playing("Ace")}},
   };
 }
 
@@ -446,7 +439,7 @@ class KilledNodeTest : public ::testing::Test {
 // of the two pilots never grow: a transfer is lost with the node at worst.
 TEST_F(KilledNodeTest, KillingANodeAtRandomMomentsLeavesEveryFileWhole) {
   const std::string news_before = game_.read_file("today.dat");
-  const std::vector<Step> steps = killed_visit();
+  const session::Script steps = killed_visit();
   const std::vector<std::string> news_entries = {
       on_disk("\n\n^KAce ^Kleft this universal message:\n^Pkilled news"),
       on_disk("\n\n^KAce ^Jleft the barracks at ^P10:0:0.")};
@@ -467,10 +460,9 @@ TEST_F(KilledNodeTest, KillingANodeAtRandomMomentsLeavesEveryFileWhole) {
       Session s;
       ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
                           preloaded_clock()));
-      ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+      ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
       for (size_t i = 0; i < kill_at; ++i) {
-        s.type(steps[i].keys);
-        ASSERT_TRUE(s.expect(steps[i].shown));
+        ASSERT_TRUE(play(s, steps[i]));
       }
       s.type(steps[kill_at].keys);
       s.settle(session::Milliseconds(delay_ms));
@@ -523,11 +515,12 @@ TEST_F(KilledNodeTest, ALockHeldTooLongIsReportedAsBusyAndLosesNothing) {
   Session s;
   ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
                       preloaded_clock(session::running_clock("2026-12-22 10:00:00", 10))));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
-  ASSERT_TRUE(to_barracks(s, "Ace"));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(go_to_camp(s, "Ace"));
+  ASSERT_TRUE(enter(s, place::barracks, "Ace"));
   for (bool locked : {true, false}) {
     s.type("U");
-    ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+    ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
     s.type("Y");
     ASSERT_TRUE(s.expect("=>"));
     s.type_line("held up");
@@ -540,11 +533,11 @@ TEST_F(KilledNodeTest, ALockHeldTooLongIsReportedAsBusyAndLosesNothing) {
       EXPECT_EQ(game_.read_file("today.dat"), news);
       close(held);
     }
-    ASSERT_TRUE(s.expect("Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"));
+    ASSERT_TRUE(s.expect(kBarracks));
     ASSERT_TRUE(s.expect("Pick one Ace =>"));
   }
   s.type("S");
-  ASSERT_TRUE(s.expect("(y/n)=> "));
+  ASSERT_TRUE(s.expect(kYesNo));
   s.type("Y");
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(game_.read_file("today.dat").substr(0, news.size()), news);
@@ -580,16 +573,14 @@ TEST_F(KilledNodeTest, AFightThatCannotReachTheOpponentsRecordMovesNothing) {
   Session s;
   ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
                       preloaded_clock(session::running_clock("2026-12-22 10:00:00", 10))));
-  ASSERT_TRUE(log_on(s, "Jane Pilot", "Ace"));
+  ASSERT_TRUE(log_on_again(s, "Jane Pilot", "Ace"));
   s.type("E");
   ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(enter(s, place::challenge, "Ace"));
   s.type("C");
-  ASSERT_TRUE(s.expect("Challenge A Pilot (C,P,T,B,V,L,?=menu)"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
-  s.type("C");
-  ASSERT_TRUE(s.expect("What is the name of the pilot?"));
+  ASSERT_TRUE(s.expect(kPilotNameQuestion));
   s.type_line("bo");
-  ASSERT_TRUE(s.expect("Do you mean Bolt? (y/n)=> "));
+  ASSERT_TRUE(s.expect(do_you_mean("Bolt")));
   s.type("Y");
   ASSERT_TRUE(s.expect("Do you really want to challenge Bolt? (y/n)=> "));
   s.type("Y");
@@ -610,16 +601,15 @@ TEST_F(KilledNodeTest, AFightThatCannotReachTheOpponentsRecordMovesNothing) {
   ASSERT_TRUE(
       s.expect("The file players.dat is busy on another node. Please try again in a moment.",
                session::Milliseconds(30000)));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   close(held);
   EXPECT_EQ(s.passed().find("You beat"), std::string::npos);
   s.type(" ");
-  ASSERT_TRUE(s.expect("Challenge A Pilot (C,P,T,B,V,L,?=menu)"));
-  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(at_menu(s, kChallengeAPilot, "Ace"));
   s.type("L");
   ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("Q");
-  ASSERT_TRUE(s.expect("(y/n)=> "));
+  ASSERT_TRUE(s.expect(kYesNo));
   s.type("Y");
   EXPECT_EQ(s.wait_exit(), 0);
 
@@ -638,24 +628,20 @@ TEST_F(KilledNodeTest, AFightThatCannotReachTheOpponentsRecordMovesNothing) {
 TEST_F(KilledNodeTest, ALostCarrierAtEachKindOfWaitEndsTheGameAndLosesNothing) {
   struct Case {
     const char* wait;
-    std::vector<Step> steps;  // from the camp's prompt
+    session::Script steps;  // from the camp's prompt
   };
   // A heading and the prompt after it (the call has 45 minutes).
-  const auto menu = [](const std::string& heading) {
-    return heading + "\n[TL: 45] Pick one Ace =>";
-  };
-  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
-  const std::string barracks = menu("Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)");
-  const std::string news_question =
-      "Would you like to post a message in the Daily News Ace? (y/n)=> ";
+  const auto menu = [](const std::string& heading) { return heading + "\n" + prompt("Ace", 45); };
+  const std::string barracks = menu(kBarracks);
+  const std::string news_question = post_in_the_news("Ace");
   const Case cases[] = {
       {"menu key", {}},
-      {"yes or no", {{"R", barracks}, {"U", news_question}}},
-      {"number", {{"F", menu("Bank (D,W,1,2,T,L,?=menu)")}, {"1", "deposit?\n=> "}, {"12", "12"}}},
-      {"text line", {{"R", barracks}, {"U", news_question}, {"Y", "=>"}, {"half a li", "li"}}},
-      {"pager", {{"D", menu("News (Today,Yesterday,Abort)")}, {"T", "S=stop =>"}}},
-      {"external program",
-       {{"L", menu("Larry's Bar (G,J,H,L,?)")}, {"G", menu("Game Room (Q,?)")}, {"1", ""}}},
+      {"yes or no", {{"R", {barracks}}, {"U", {news_question}}}},
+      {"number", {{"F", {menu(kBank)}}, {"1", {"deposit?\n=> "}}, {"12", {"12"}}}},
+      {"text line",
+       {{"R", {barracks}}, {"U", {news_question}}, {"Y", {"=>"}}, {"half a li", {"li"}}}},
+      {"pager", {{"D", {menu(kNewsMenu)}}, {"T", {"S=stop =>"}}}},
+      {"external program", {{"L", {menu(kLarrysBar)}}, {"G", {menu(kGameRoom)}}, {"1", {}}}},
   };
   std::string long_news = game_.read_file("today.dat");
   for (int i = 0; i < 60; ++i) {
@@ -695,17 +681,11 @@ TEST_F(KilledNodeTest, ALostCarrierAtEachKindOfWaitEndsTheGameAndLosesNothing) {
     ASSERT_TRUE(s.start(game_.path(), {session::voidrake_path(), "door.cfg"}, preloaded_clock()));
     line.handed_over();
     ASSERT_TRUE(session::pass_title(line));
-    ASSERT_TRUE(line.expect("Zap a Key, Ace"));
+    ASSERT_TRUE(line.expect(zap_a_key("Ace")));
     line.type(" ");
-    ASSERT_TRUE(line.expect("Main Menu (E,P,T,I,Q,?)"));
-    ASSERT_TRUE(line.expect("Pick one Ace =>"));
-    line.type("E");
-    ASSERT_TRUE(line.expect(camp));
-    ASSERT_TRUE(line.expect("Pick one Ace =>"));
-    for (const Step& step : c.steps) {
-      line.type(step.keys);
-      ASSERT_TRUE(step.shown.empty() || line.expect(step.shown));
-    }
+    ASSERT_TRUE(at_menu(line, kMainMenu, "Ace", 45));
+    ASSERT_TRUE(go_to_camp(line, "Ace", 45));
+    ASSERT_TRUE(play(line, c.steps));
     const bool external = std::string_view(c.wait) == "external program";
     if (external) {
       for (int i = 0; i < 600 && !game_.has_file("started"); ++i) {

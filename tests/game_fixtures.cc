@@ -91,6 +91,10 @@ PlayerRecord pilot(const std::string& bbs_name, const std::string& alias) {
   return p;
 }
 
+std::vector<PlayerRecord> three_pilots() {
+  return {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt"), pilot("Cy Wing", "Cy")};
+}
+
 SessionOptions preloaded_clock(std::string_view faketime) {
   SessionOptions options;
   options.faketime = std::string(faketime);
@@ -132,7 +136,7 @@ bool enlist_up_to_gender(Conversation& c, const Enlistment& e) {
   }
   c.type(e.alias);
   c.type(e.enter);
-  if (!c.expect(e.alias + " is what you want? (y/n)=> ")) {
+  if (!c.expect(is_what_you_want(e.alias))) {
     return false;
   }
   c.type("Y");
@@ -179,14 +183,19 @@ bool go_to_camp(Conversation& c, std::string_view alias, int minutes) {
   return enter(c, place::camp, alias, minutes);
 }
 
-bool log_on_again(Conversation& c, std::string_view name, std::string_view alias,
+bool log_on_today(Conversation& c, std::string_view name, std::string_view alias,
                   int days_running) {
   if (!log_on_locally(c, name, days_running) || !c.expect(on_today(alias)) ||
       !c.expect(zap_a_key(alias))) {
     return false;
   }
   c.type(" ");
-  return at_menu(c, kMainMenu, alias);
+  return true;
+}
+
+bool log_on_again(Conversation& c, std::string_view name, std::string_view alias,
+                  int days_running) {
+  return log_on_today(c, name, alias, days_running) && at_menu(c, kMainMenu, alias);
 }
 
 bool play(Conversation& c, const Step& step) {

@@ -45,6 +45,9 @@ PlayerRecord jane_as_ace();
 // The same pilot flown by `bbs_name` as `alias`, with 500 credits on hand and
 // 300 in the bank: one of the pilots who meet each other in a test.
 PlayerRecord pilot(const std::string& bbs_name, const std::string& alias);
+// Three such pilots, on today already and READY: Jane Pilot flies Ace (slot
+// 1), Bob Flyer flies Bolt (2), Cy Wing flies Cy (3).
+std::vector<PlayerRecord> three_pilots();
 
 // A pilot at play on another node, as far as the game can tell: holds the
 // slot's byte of the game's online.lck for as long as the object lives.
@@ -121,8 +124,12 @@ inline constexpr Place back_to_camp = {"L", kRebelCamp};
 bool enter(Conversation& c, const Place& to, std::string_view alias, int minutes = 60);
 // At the main menu's prompt: E, the camp's heading and its prompt.
 bool go_to_camp(Conversation& c, std::string_view alias, int minutes = 60);
-// A pilot on the game already today, from the local name prompt to the main
-// menu's prompt: log_on_locally, the greeting and its pause, the main menu.
+// A pilot on the game already today, from the local name prompt through the
+// greeting's pause: log_on_locally, the greeting, its pause and a key. What
+// follows is the mail waiting, if any, then the main menu.
+bool log_on_today(Conversation& c, std::string_view name, std::string_view alias,
+                  int days_running = 0);
+// The same up to the main menu's prompt: log_on_today, then the main menu.
 bool log_on_again(Conversation& c, std::string_view name, std::string_view alias,
                   int days_running = 0);
 // At a menu prompt: Q, yes, the goodbye and the BBS named in the farewell.

@@ -20,6 +20,7 @@ namespace {
 using session::at_menu;
 using session::expect_prompt;
 using session::GameDirectory;
+using session::is_what_you_want;
 using session::jane_as_ace;
 using session::kAliasQuestion;
 using session::kBecomeAPilot;
@@ -88,7 +89,7 @@ TEST_F(GameSessionTest, NewCallerEnlistsAndQuits) {
   ASSERT_TRUE(s.expect("Welcome to Voidrake 1.0, Jane Pilot!"));
   ASSERT_TRUE(s.expect(kAliasQuestion));
   s.type_line("Ace");
-  ASSERT_TRUE(s.expect("Ace is what you want? (y/n)=> "));
+  ASSERT_TRUE(s.expect(is_what_you_want("Ace")));
   s.type("Y");
   ASSERT_TRUE(
       s.expect("What type of ship would you like?\n"
@@ -288,7 +289,7 @@ TEST_F(GameSessionTest, LockListsDecideWhoMayPlay) {
       ASSERT_TRUE(s.expect(kZapAKey));
       s.type(" ");
       // The caller has no pilot, so the farewell has no alias in it.
-      ASSERT_TRUE(s.expect("Thanks  for playing Voidrake 1.0!"));
+      ASSERT_TRUE(s.expect(thanks_for_playing("")));
       EXPECT_THAT(s.passed(), Not(HasSubstr("pilot roster")));
     } else {
       ASSERT_TRUE(s.expect("Your name does not seem to be on the pilot roster."));
@@ -327,9 +328,9 @@ TEST_F(GameSessionTest, CallerNamedLikeARosterMarkIsTurnedAway) {
     ASSERT_TRUE(start_local_game(s, game));
     ASSERT_TRUE(log_on_locally(s, c.name));
     ASSERT_TRUE(s.expect(c.refusal));
-    ASSERT_TRUE(s.expect("Zap a Key, "));
+    ASSERT_TRUE(s.expect(zap_a_key("")));
     s.type(" ");
-    ASSERT_TRUE(s.expect("Thanks  for playing Voidrake 1.0!"));
+    ASSERT_TRUE(s.expect(thanks_for_playing("")));
     ASSERT_TRUE(s.expect(kShippedFarewell));
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_THAT(s.passed(), Not(HasSubstr("You have been on today")));
@@ -370,10 +371,10 @@ TEST_F(GameSessionTest, TwoHundredSlotsTakeNoNewSlot) {
     s.type("Y");
     ASSERT_TRUE(
         s.expect("\nSorry, Jane Pilot , but this game is currently at its limit of players.\n"));
-    ASSERT_TRUE(s.expect("Zap a Key, "));
+    ASSERT_TRUE(s.expect(zap_a_key("")));
     EXPECT_THAT(s.passed(), Not(HasSubstr("What alias")));
     s.type(" ");
-    ASSERT_TRUE(s.expect("Thanks  for playing Voidrake 1.0!"));
+    ASSERT_TRUE(s.expect(thanks_for_playing("")));
     EXPECT_EQ(s.wait_exit(), 0);
     EXPECT_EQ(game.snapshot(), files_before);
   }
@@ -390,7 +391,7 @@ TEST_F(GameSessionTest, TwoHundredSlotsTakeNoNewSlot) {
     s.type("Y");
     ASSERT_TRUE(s.expect(kAliasQuestion));
     s.type_line("Nova");
-    ASSERT_TRUE(s.expect("Nova is what you want? (y/n)=> "));
+    ASSERT_TRUE(s.expect(is_what_you_want("Nova")));
     s.type("Y");
     ASSERT_TRUE(s.expect("(Pick your ship Nova)=>"));
     s.type("T");
@@ -452,11 +453,11 @@ TEST_F(GameSessionTest, AliasTakenUpToColourCodesAndCaseIsRefused) {
   // A declined alias is asked for again, too.
   ASSERT_TRUE(s.expect(kAliasQuestion));
   s.type_line("Nova");
-  ASSERT_TRUE(s.expect("Nova is what you want? (y/n)=> "));
+  ASSERT_TRUE(s.expect(is_what_you_want("Nova")));
   s.type("N");
   ASSERT_TRUE(s.expect(kAliasQuestion));
   s.type_line("Nova");
-  ASSERT_TRUE(s.expect("Nova is what you want? (y/n)=> "));
+  ASSERT_TRUE(s.expect(is_what_you_want("Nova")));
   s.type("Y");
   ASSERT_TRUE(s.expect("(Pick your ship Nova)=>"));
   EXPECT_THAT(s.passed(), Not(HasSubstr("already being used")));
@@ -734,7 +735,7 @@ TEST_F(GameSessionTest, OneCallerEnlistingOnTwoNodesGetsOnePilot) {
   ASSERT_TRUE(game.write_pilot(1, bolt));
   const std::string roster = game.read_file("players.dat");
   s.type_line("Ace");
-  ASSERT_TRUE(s.expect("Ace is what you want? (y/n)=> "));
+  ASSERT_TRUE(s.expect(is_what_you_want("Ace")));
   s.type("Y");
   ASSERT_TRUE(s.expect("(Pick your ship Ace)=>"));
   s.type("D");

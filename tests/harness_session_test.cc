@@ -16,6 +16,7 @@
 namespace {
 
 using session::GameDirectory;
+using session::kMainMenu;
 using session::Milliseconds;
 using session::Session;
 using session::SessionOptions;
@@ -192,9 +193,10 @@ TEST(SessionTest, RunningClockStartsAtTheGivenMoment) {
 
 TEST(SessionTest, FailedExpectShowsWhatTheScreenHeld) {
   Session s;
-  ASSERT_TRUE(s.start("/", {"/bin/sh", "-c", "printf 'Main Menu (E,P,T,I,Q,?)'; sleep 5"}));
+  ASSERT_TRUE(s.start("/", {"/bin/sh", "-c", "printf '" + std::string(kMainMenu) + "'; sleep 5"}));
   ASSERT_TRUE(s.expect("Main Menu"));
-  EXPECT_NONFATAL_FAILURE(s.expect("Rebel Camp", Milliseconds(300)), " 1|Main Menu (E,P,T,I,Q,?)");
+  EXPECT_NONFATAL_FAILURE(s.expect("Rebel Camp", Milliseconds(300)),
+                          " 1|" + std::string(kMainMenu));
 }
 
 TEST(SessionTest, ProgramEndingEarlyFailsTheExpectAtOnce) {

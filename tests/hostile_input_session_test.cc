@@ -24,7 +24,26 @@
 namespace {
 
 using session::GameDirectory;
+using session::kBank;
+using session::kBarracks;
+using session::kDealerCounter;
+using session::kElsewhere;
+using session::kGameRoom;
+using session::kLarrysBar;
+using session::kMainMenu;
+using session::kNamePrompt;
+using session::kNewsMenu;
+using session::kPressAKey;
+using session::kQuitQuestion;
+using session::kRebelCamp;
+using session::kScottysMaintenance;
+using session::kYesNo;
+using session::kZapAKey;
+using session::on_today;
+using session::post_in_the_news;
+using session::prompt;
 using session::Session;
+using session::thanks_for_playing;
 
 // Waits until `target` shows, answering on the way every pause and question
 // a damaged file may bring up: pagers are stopped, keys zapped, questions
@@ -37,8 +56,8 @@ bool reach(Session& s, std::string_view target) {
   static const std::vector<std::pair<std::string, std::string>> answers = {
       {". S=stop =>", "S"},
       {"<S>top, <N>onstop or <ENTER> for more? ", "S"},
-      {"Zap a Key", " "},
-      {"(y/n)=> ", "N"},
+      {kZapAKey, " "},
+      {kYesNo, "N"},
   };
   const auto give_up =
       std::chrono::steady_clock::now() + session::scaled_timeout(session::Milliseconds(30000));
@@ -73,10 +92,6 @@ bool reach(Session& s, std::string_view target) {
   return false;
 }
 
-std::string prompt() {
-  return "Pick one Ace =>";
-}
-
 // After a flood the game is still taking its keys one prompt after another,
 // and a prompt throws away keys typed ahead of it: `key` again until `text`
 // comes.
@@ -94,7 +109,7 @@ bool type_until_shown(session::Conversation& c, std::string_view key, std::strin
 // prompt.
 bool visit(Session& s, std::string_view key, std::string_view heading) {
   s.type(key);
-  return reach(s, heading) && s.expect(prompt());
+  return reach(s, heading) && s.expect(prompt("Ace"));
 }
 
 enum class Damage { binary, long_line, cut_short, empty };
@@ -149,20 +164,20 @@ class HostileInputTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(session::make_game(game_, {session::jane_as_ace()})); }
   // The local logon of Jane (Ace) up to the main menu's prompt.
   bool log_on(Session& s) {
-    if (!session::start_local_game(s, game_) || !s.expect("Please enter your name: ")) {
+    if (!session::start_local_game(s, game_) || !s.expect(kNamePrompt)) {
       return false;
     }
     s.type_line("Jane Pilot");
-    return session::pass_title(s) && reach(s, "Main Menu (E,P,T,I,Q,?)") && s.expect(prompt());
+    return session::pass_title(s) && reach(s, kMainMenu) && s.expect(prompt("Ace"));
   }
   // From a menu prompt of the barracks: sign off.
   bool sign_off(Session& s) {
     s.type("S");
-    if (!s.expect("Do you really want to quit? (y/n)=> ")) {
+    if (!s.expect(kQuitQuestion)) {
       return false;
     }
     s.type("Y");
-    return s.expect("Thanks Ace for playing Voidrake 1.0!") && s.wait_exit() == 0;
+    return s.expect(thanks_for_playing("Ace")) && s.wait_exit() == 0;
   }
   GameDirectory game_;
 };
@@ -184,29 +199,24 @@ TEST_P(DamagedFilesTest, AVisitThroughEveryPlaceThatReadsTheDamagedFilesEndsAsUs
 
   Session s;
   ASSERT_TRUE(log_on(s));
-  const std::string main_menu = "Main Menu (E,P,T,I,Q,?)";
-  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
-  const std::string bar = "Larry's Bar (G,J,H,L,?)";
-  const std::string barracks = "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)";
-  ASSERT_TRUE(visit(s, "T", main_menu));
-  ASSERT_TRUE(visit(s, "I", main_menu));
-  ASSERT_TRUE(visit(s, "E", camp));
-  const std::string news = "News (Today,Yesterday,Abort)";
-  ASSERT_TRUE(visit(s, "D", news));
-  ASSERT_TRUE(visit(s, "T", news));
-  ASSERT_TRUE(visit(s, "Y", news));
-  ASSERT_TRUE(visit(s, "A", camp));
-  ASSERT_TRUE(visit(s, "L", bar));
-  ASSERT_TRUE(visit(s, "J", bar));
-  ASSERT_TRUE(visit(s, "G", "Game Room (Q,?)"));
-  ASSERT_TRUE(visit(s, "Q", bar));
-  ASSERT_TRUE(visit(s, "L", camp));
-  ASSERT_TRUE(visit(s, "E", "Elsewhere (Q,?)"));
-  ASSERT_TRUE(visit(s, "Q", camp));
-  ASSERT_TRUE(visit(s, "R", barracks));
-  ASSERT_TRUE(visit(s, "E", barracks));
-  ASSERT_TRUE(visit(s, "D", news));
-  ASSERT_TRUE(visit(s, "A", barracks));
+  ASSERT_TRUE(visit(s, "T", kMainMenu));
+  ASSERT_TRUE(visit(s, "I", kMainMenu));
+  ASSERT_TRUE(visit(s, "E", kRebelCamp));
+  ASSERT_TRUE(visit(s, "D", kNewsMenu));
+  ASSERT_TRUE(visit(s, "T", kNewsMenu));
+  ASSERT_TRUE(visit(s, "Y", kNewsMenu));
+  ASSERT_TRUE(visit(s, "A", kRebelCamp));
+  ASSERT_TRUE(visit(s, "L", kLarrysBar));
+  ASSERT_TRUE(visit(s, "J", kLarrysBar));
+  ASSERT_TRUE(visit(s, "G", kGameRoom));
+  ASSERT_TRUE(visit(s, "Q", kLarrysBar));
+  ASSERT_TRUE(visit(s, "L", kRebelCamp));
+  ASSERT_TRUE(visit(s, "E", kElsewhere));
+  ASSERT_TRUE(visit(s, "Q", kRebelCamp));
+  ASSERT_TRUE(visit(s, "R", kBarracks));
+  ASSERT_TRUE(visit(s, "E", kBarracks));
+  ASSERT_TRUE(visit(s, "D", kNewsMenu));
+  ASSERT_TRUE(visit(s, "A", kBarracks));
   ASSERT_TRUE(sign_off(s));
 
   // The pilot is as before, but off line again.
@@ -275,19 +285,19 @@ TEST_F(HostileInputTest, NumbersOutOfRangeAtTheBankAreRefusedOrHeldNeverWrapped)
   ASSERT_TRUE(game_.write_pilot(1, jane));
   Session s;
   ASSERT_TRUE(log_on(s));
-  ASSERT_TRUE(visit(s, "E", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(visit(s, "F", "Bank (D,W,1,2,T,L,?=menu)"));
+  ASSERT_TRUE(visit(s, "E", kRebelCamp));
+  ASSERT_TRUE(visit(s, "F", kBank));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     s.type(c.key);
     ASSERT_TRUE(s.expect("=> "));
     s.type_line(c.typed);
     ASSERT_TRUE(s.expect(c.said));
-    ASSERT_TRUE(s.expect("Bank (D,W,1,2,T,L,?=menu)"));
-    ASSERT_TRUE(s.expect(prompt()));
+    ASSERT_TRUE(s.expect(kBank));
+    ASSERT_TRUE(s.expect(prompt("Ace")));
   }
-  ASSERT_TRUE(visit(s, "L", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(visit(s, "R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"));
+  ASSERT_TRUE(visit(s, "L", kRebelCamp));
+  ASSERT_TRUE(visit(s, "R", kBarracks));
   ASSERT_TRUE(sign_off(s));
   const PlayerRecord after = *game_.read_pilot(1);
   EXPECT_EQ(after.credits_on_hand, 500 - 19);
@@ -301,9 +311,7 @@ TEST_F(HostileInputTest, FloodsAtAPromptAndAtALineLeaveTheGameAnsweringInBounded
   const std::string news = game_.read_file("today.dat");
   Session s;
   ASSERT_TRUE(log_on(s));
-  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
-  const std::string barracks = "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)";
-  ASSERT_TRUE(visit(s, "E", camp));
+  ASSERT_TRUE(visit(s, "E", kRebelCamp));
   // Control bytes (no Enter, no escape: on the local console those are the
   // sysop's keys), punctuation and bytes above 127, but no menu key.
   std::string junk;
@@ -316,10 +324,10 @@ TEST_F(HostileInputTest, FloodsAtAPromptAndAtALineLeaveTheGameAnsweringInBounded
     s.type(junk.substr(at, 4096));
     s.settle(session::Milliseconds(1));
   }
-  ASSERT_TRUE(type_until_shown(s, "R", barracks));
-  ASSERT_TRUE(s.expect(prompt()));
+  ASSERT_TRUE(type_until_shown(s, "R", kBarracks));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
   s.type("U");
-  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
   s.type("Y");
   ASSERT_TRUE(s.expect("=>"));
   for (int i = 0; i < 50; ++i) {
@@ -329,8 +337,8 @@ TEST_F(HostileInputTest, FloodsAtAPromptAndAtALineLeaveTheGameAnsweringInBounded
   s.type("\r");
   ASSERT_TRUE(s.expect("=>"));
   s.type_line("");
-  ASSERT_TRUE(s.expect(barracks));
-  ASSERT_TRUE(s.expect(prompt()));
+  ASSERT_TRUE(s.expect(kBarracks));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
   if (!kSanitized) {
     const long peak = peak_kilobytes(s.pid());
     EXPECT_GT(peak, 0);
@@ -383,7 +391,7 @@ TEST_F(HostileInputTest, TheSideGameHandedAbsurdNumbersRefusesOrPlaysSanely) {
       s.type("Q");
       EXPECT_EQ(s.wait_exit(), 0);
     } else {
-      ASSERT_TRUE(s.expect("Zap a Key"));
+      ASSERT_TRUE(s.expect(kZapAKey));
       s.type(" ");
       EXPECT_EQ(s.wait_exit(), 1);
     }
@@ -435,24 +443,22 @@ TEST_F(HostileInputTest, TelnetGarbageOnTheSocketLeavesTheCallGoingInBoundedMemo
     }
   };
 
-  ASSERT_TRUE(line.expect("Zap a Key"));
+  ASSERT_TRUE(line.expect(kZapAKey));
   flood();
   line.type(" ");
-  ASSERT_TRUE(line.expect("Press A Key"));
+  ASSERT_TRUE(line.expect(kPressAKey));
   line.type(" ");
-  ASSERT_TRUE(line.expect("You have been on today Ace."));
-  ASSERT_TRUE(line.expect("Zap a Key"));
+  ASSERT_TRUE(line.expect(on_today("Ace")));
+  ASSERT_TRUE(line.expect(kZapAKey));
   line.type(" ");
-  ASSERT_TRUE(line.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(line.expect(prompt()));
+  ASSERT_TRUE(session::at_menu(line, kMainMenu, "Ace", 45));
   flood();
   if (!kSanitized) {
     const long peak = peak_kilobytes(s.pid());
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, 64 * 1024) << "kilobytes at the peak";
   }
-  constexpr std::string_view kQuit = "Do you really want to quit? (y/n)=> ";
-  ASSERT_TRUE(type_until_shown(line, "Q", kQuit));
+  ASSERT_TRUE(type_until_shown(line, "Q", kQuitQuestion));
   line.type("Y");
   ASSERT_TRUE(line.expect("Returning to Starport BBS..."));
   EXPECT_EQ(s.wait_exit(), 0);
@@ -482,10 +488,10 @@ TEST_F(HostileInputTest, AWeaponOutsideTheEditorsRangesIsRefusedAtTheDealerAndPa
 
   Session s;
   ASSERT_TRUE(log_on(s));
-  ASSERT_TRUE(visit(s, "E", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(visit(s, "S", "Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
+  ASSERT_TRUE(visit(s, "E", kRebelCamp));
+  ASSERT_TRUE(visit(s, "S", kScottysMaintenance));
   s.type("W");
-  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  ASSERT_TRUE(s.expect(kDealerCounter));
   s.type("B");
   // The list stops at the damaged record.
   ASSERT_TRUE(
@@ -496,13 +502,13 @@ TEST_F(HostileInputTest, AWeaponOutsideTheEditorsRangesIsRefusedAtTheDealerAndPa
   EXPECT_EQ(s.passed().find("Ion Blaster"), std::string::npos);
   s.type_line("3");
   ASSERT_TRUE(s.expect(refusal));
-  ASSERT_TRUE(s.expect("Buy  Sell  List  Quit =>"));
+  ASSERT_TRUE(s.expect(kDealerCounter));
   EXPECT_EQ(s.passed().find("Deal?"), std::string::npos);
   s.type("Q");
-  ASSERT_TRUE(s.expect("Scotty's Maintenance (R,Q,W,S,B,L,?=menu)"));
-  ASSERT_TRUE(s.expect(prompt()));
-  ASSERT_TRUE(visit(s, "L", "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)"));
-  ASSERT_TRUE(visit(s, "R", "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)"));
+  ASSERT_TRUE(s.expect(kScottysMaintenance));
+  ASSERT_TRUE(s.expect(prompt("Ace")));
+  ASSERT_TRUE(visit(s, "L", kRebelCamp));
+  ASSERT_TRUE(visit(s, "R", kBarracks));
   ASSERT_TRUE(sign_off(s));
 
   PlayerRecord after = *game_.read_pilot(1);
@@ -558,7 +564,9 @@ TEST_F(HostileInputTest, AWeaponOutsideTheEditorsRangesIsShownAndMendedInTheEdit
 // shows the record as it stands or says why it cannot, and Q ends with 0.
 // No file is written that nobody told it to save.
 TEST_F(HostileInputTest, TheEditorsOnDamagedFilesStartAndEndWithoutWriting) {
-  struct Step {
+  // The editors draw whole screens: a step waits for what the screen shows,
+  // not for text in the stream as a session::Step does.
+  struct ScreenStep {
     std::string keys;
     std::string screen;  // what the screen must then show
   };
@@ -566,27 +574,27 @@ TEST_F(HostileInputTest, TheEditorsOnDamagedFilesStartAndEndWithoutWriting) {
     std::string program;
     std::string file;
     Damage damage;
-    std::vector<Step> steps;
+    std::vector<ScreenStep> steps;
     int exit_code;
   };
   const std::string vredit_menu = "(C,G,P,E,W,S,Q)=>";
   const std::string oddsetup_menu = "(C,I,U,Q)=>";
-  const Step start_vredit{"", vredit_menu};
-  const Step start_oddsetup{"", oddsetup_menu};
+  const ScreenStep start_vredit{"", vredit_menu};
+  const ScreenStep start_oddsetup{"", oddsetup_menu};
   // A page, shown and left again; never G, which is the reset.
-  const std::vector<Step> vredit_pages = {{"C", "Edit  Save  Quit"},    {"Q", vredit_menu},
-                                          {"P", "Edit  Add  Delete"},   {"Q", vredit_menu},
-                                          {"E", "Name             :"},  {"Q", vredit_menu},
-                                          {"W", "Weapon's Name    :"},  {"Q", vredit_menu},
-                                          {"S", "Shield's Name     :"}, {"Q", vredit_menu}};
-  auto vredit_visit = [&](std::vector<Step> pages) {
+  const std::vector<ScreenStep> vredit_pages = {{"C", "Edit  Save  Quit"},    {"Q", vredit_menu},
+                                                {"P", "Edit  Add  Delete"},   {"Q", vredit_menu},
+                                                {"E", "Name             :"},  {"Q", vredit_menu},
+                                                {"W", "Weapon's Name    :"},  {"Q", vredit_menu},
+                                                {"S", "Shield's Name     :"}, {"Q", vredit_menu}};
+  auto vredit_visit = [&](std::vector<ScreenStep> pages) {
     pages.insert(pages.begin(), start_vredit);
     pages.push_back({"Q", ""});
     return pages;
   };
   // The pages with one of them replaced by what it says instead.
-  auto with_page = [&](char key, std::vector<Step> instead) {
-    std::vector<Step> pages;
+  auto with_page = [&](char key, std::vector<ScreenStep> instead) {
+    std::vector<ScreenStep> pages;
     for (size_t i = 0; i < vredit_pages.size(); i += 2) {
       if (vredit_pages[i].keys[0] == key) {
         pages.insert(pages.end(), instead.begin(), instead.end());
@@ -644,7 +652,7 @@ TEST_F(HostileInputTest, TheEditorsOnDamagedFilesStartAndEndWithoutWriting) {
     const auto before = game.snapshot();
     Session s;
     ASSERT_TRUE(s.start(game.path(), {c.program}));
-    for (const Step& step : c.steps) {
+    for (const ScreenStep& step : c.steps) {
       SCOPED_TRACE("keys \"" + step.keys + "\"");
       s.type(step.keys);
       if (!step.screen.empty()) {

@@ -21,6 +21,20 @@
 
 namespace {
 
+using session::kPressAKey;
+using session::kQuitQuestion;
+using session::kZapAKey;
+using session::play;
+using session::prompt;
+using session::zap_a_key;
+
+// A screen the caller waits for, by name: the keys that bring it (none for
+// the first), then its text, which must reach the line in one write.
+struct Screen {
+  const char* name;
+  session::Step step;
+};
+
 class PacketCaller : public session::Conversation {
  public:
   PacketCaller() : Conversation(session::TerminalScreen(25, 80, session::Charset::cp437)) {}
@@ -110,31 +124,31 @@ TEST(LineWritesSessionTest, EveryWaitForAKeyGetsItsScreenInOneWrite) {
   ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg"}, options));
   line.handed_over();
 
-  struct Step {
-    const char* screen;
-    const char* wait;  // the text the key wait follows
-    const char* key;
-  } steps[] = {
-      {"the title picture (and the telnet offer)", "Zap a Key", " "},
-      {"the title screen", "Press A Key", " "},
-      {"the log-on", "Zap a Key, Ace", " "},
-      {"the main menu", "Pick one Ace =>", "I"},
-      {"a page of the instructions", "<S>top, <N>onstop or <ENTER> for more? ", "S"},
-      {"the end of the instructions", "Zap a Key, Ace", " "},
-      {"the main menu after them", "Pick one Ace =>", "T"},
-      {"a page of the top guns", "Press A Key Ace. S=stop =>", " "},
-      {"the rest of the top guns", "Zap a Key, Ace", " "},
-      {"the main menu again", "Pick one Ace =>", "E"},
-      {"the camp", "Pick one Ace =>", "V"},
-      {"the stats screen", "Zap a Key, Ace", " "},
-      {"the camp again", "Pick one Ace =>", "Q"},
-      {"the quit question", "(y/n)=> ", "Y"},
+  // The call has 45 minutes.
+  const std::string at_prompt = prompt("Ace", 45);
+  const std::string pause = zap_a_key("Ace");
+  const Screen screens[] = {
+      {"the title picture (and the telnet offer)", {"", {kZapAKey}}},
+      {"the title screen", {" ", {kPressAKey}}},
+      {"the log-on", {" ", {pause}}},
+      {"the main menu", {" ", {at_prompt}}},
+      {"a page of the instructions", {"I", {"<S>top, <N>onstop or <ENTER> for more? "}}},
+      {"the end of the instructions", {"S", {pause}}},
+      {"the main menu after them", {" ", {at_prompt}}},
+      {"a page of the top guns", {"T", {"Press A Key Ace. S=stop =>"}}},
+      {"the rest of the top guns", {" ", {pause}}},
+      {"the main menu again", {" ", {at_prompt}}},
+      {"the camp", {"E", {at_prompt}}},
+      {"the stats screen", {"V", {pause}}},
+      {"the camp again", {" ", {at_prompt}}},
+      {"the quit question", {"Q", {kQuitQuestion}}},
   };
-  for (const Step& step : steps) {
-    ASSERT_TRUE(line.expect(step.wait)) << step.screen;
-    EXPECT_EQ(line.take_packets(), 1) << step.screen;
-    line.type(step.key);
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    ASSERT_TRUE(play(line, screen.step));
+    EXPECT_EQ(line.take_packets(), 1);
   }
+  line.type("Y");
   EXPECT_TRUE(line.expect("Returning to Starport BBS..."));
 }
 
@@ -163,7 +177,7 @@ TEST(LineWritesSessionTest, ALocalLogonSendsOneWritePerWait) {
   EXPECT_TRUE(line.expect("Please enter your name: "));
   EXPECT_EQ(line.take_packets(), 1) << "the name prompt";
   line.type("Jane Pilot\r");
-  EXPECT_TRUE(line.expect("Zap a Key"));
+  EXPECT_TRUE(line.expect(kZapAKey));
   EXPECT_EQ(line.take_packets(), 1) << "the title picture";
   kill(pid, SIGTERM);
   waitpid(pid, nullptr, 0);
@@ -200,23 +214,18 @@ TEST(LineWritesSessionTest, TheSideGameAnswersALineTypedAheadInOneWrite) {
   ASSERT_TRUE(s.start(game.path(), {session::oddsnap_path(), "door.cfg"}, options));
   line.handed_over();
 
-  struct Step {
-    const char* screen;
-    const char* wait;
-    const char* keys;  // sent in one packet
-  } steps[] = {
-      {"the game menu", "(P,Q)=>", "P"},
-      {"the wager question", "0 to quit)?\n", "10\r"},
-      {"the first guess, after a wager typed ahead", "Enter a number from 1-100.\n", "200\r"},
+  // Each key sent in one packet.
+  const Screen screens[] = {
+      {"the game menu", {"", {"(P,Q)=>"}}},
+      {"the wager question", {"P", {"0 to quit)?\n"}}},
+      {"the first guess, after a wager typed ahead", {"10\r", {"Enter a number from 1-100.\n"}}},
       {"the guess again, after a refused one typed ahead",
-       "Number must be between 1-100!!\nEnter a number from 1-100.\n", nullptr},
+       {"200\r", {"Number must be between 1-100!!\nEnter a number from 1-100.\n"}}},
   };
-  for (const Step& step : steps) {
-    ASSERT_TRUE(line.expect(step.wait)) << step.screen;
-    EXPECT_EQ(line.take_packets(), 1) << step.screen;
-    if (step.keys != nullptr) {
-      line.type(step.keys);
-    }
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    ASSERT_TRUE(play(line, screen.step));
+    EXPECT_EQ(line.take_packets(), 1);
   }
 }
 

@@ -26,9 +26,12 @@ using session::kQuitQuestion;
 using session::on_disk;
 using session::on_today;
 using session::pilot;
+using session::post_in_the_news;
 using session::prompt;
+using session::send_a_letter_to;
 using session::Session;
 using session::thanks_for_playing;
+using session::three_pilots;
 using session::zap_a_key;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -40,12 +43,6 @@ constexpr size_t kLimit = 1024 * 1024;
 const std::string kNewsHeader =
     "                                      ^KNEWS\r\n"
     "^J+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+=+";
-
-// Jane Pilot flies Ace (slot 1), Bob Flyer flies Bolt (2), Cy Wing flies Cy
-// (3); all were on today already.
-std::vector<PlayerRecord> three_pilots() {
-  return {pilot("Jane Pilot", "Ace"), pilot("Bob Flyer", "Bolt"), pilot("Cy Wing", "Cy")};
-}
 
 // From the greeting's pause to the barracks' prompt.
 bool greeting_to_barracks(Session& s, std::string_view greeting) {
@@ -82,7 +79,7 @@ bool choose_bolt(Session& s) {
     return false;
   }
   s.type("Y");
-  if (!s.expect("Do you wish to send a message to Bolt? (y/n)=> ")) {
+  if (!s.expect(send_a_letter_to("Bolt"))) {
     return false;
   }
   s.type("Y");
@@ -180,7 +177,7 @@ TEST(MailNewsSession, ThePostingsStopAtTheNewsLimitAndLettersAtTheMailboxLimit) 
     Session s;
     ASSERT_TRUE(ace_into_barracks(s, game));
     s.type("U");
-    ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+    ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
     s.type("Y");
     if (c.fill == Fill::at_limit) {
       ASSERT_TRUE(s.expect("The news is full for today."));
@@ -254,7 +251,7 @@ TEST(MailNewsSession, TheDaysRotationMovesNewsOfAnySizeAndPostingsGoOn) {
   ASSERT_TRUE(session::log_on_locally(s, "Jane Pilot", 1));
   ASSERT_TRUE(greeting_to_barracks(s, "You have not been on in 1 days Ace."));
   s.type("U");
-  ASSERT_TRUE(s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> "));
+  ASSERT_TRUE(s.expect(post_in_the_news("Ace")));
   s.type("Y");
   ASSERT_TRUE(s.expect("  ______"));
   ASSERT_TRUE(s.expect("=>"));

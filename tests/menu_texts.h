@@ -60,6 +60,11 @@ inline constexpr const char* kBecomeAPilot = "Would you like to become a\npilot?
 inline constexpr const char* kAliasQuestion =
     "What alias would you like as your call sign in Voidrake 1.0?\n";
 inline constexpr const char* kGenderQuestion = "What is your gender (M/F)? ";
+// The question after an alias is typed, while enlisting or for a new call
+// sign at the barracks.
+inline std::string is_what_you_want(std::string_view alias) {
+  return std::string(alias) + " is what you want? (y/n)=> ";
+}
 // A returning pilot's greeting on a day already played.
 inline std::string on_today(std::string_view alias) {
   return "You have been on today " + std::string(alias) + ".";
@@ -70,6 +75,15 @@ inline std::string on_today(std::string_view alias) {
 inline constexpr const char* kPilotNameQuestion = "What is the name of the pilot?";
 inline std::string do_you_mean(std::string_view alias) {
   return "Do you mean " + std::string(alias) + "? (y/n)=> ";
+}
+
+// The barracks' questions before a posting in the news (U) and a letter (W,
+// once the pilot is found).
+inline std::string post_in_the_news(std::string_view alias) {
+  return "Would you like to post a message in the Daily News " + std::string(alias) + "? (y/n)=> ";
+}
+inline std::string send_a_letter_to(std::string_view alias) {
+  return "Do you wish to send a message to " + std::string(alias) + "? (y/n)=> ";
 }
 
 }  // namespace session

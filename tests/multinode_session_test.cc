@@ -27,11 +27,15 @@
 namespace {
 
 using session::GameDirectory;
+using session::is_what_you_want;
+using session::kMainMenu;
 using session::kMonday;
+using session::kZapAKey;
 using session::le16;
 using session::make_game;
 using session::Session;
 using session::SessionOptions;
+using session::zap_a_key;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -267,7 +271,7 @@ TEST_F(MultinodeSessionTest, TwoCallersTakingOneAliasAtOnceLeaveItToOne) {
     s.type("Y");
     ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
     s.type_line(list[1].alias);
-    ASSERT_TRUE(s.expect("twin is what you want? (y/n)=> "));
+    ASSERT_TRUE(s.expect(is_what_you_want("twin")));
     s.type("Y");
     ASSERT_TRUE(s.expect("(Pick your ship twin)=>"));
     s.type("T");
@@ -299,7 +303,7 @@ TEST_F(MultinodeSessionTest, TwoCallersTakingOneAliasAtOnceLeaveItToOne) {
   ASSERT_TRUE(s.expect(kRefused));
   ASSERT_TRUE(s.expect("What alias would you like as your call sign in Voidrake 1.0?\n"));
   s.type_line("Other");
-  ASSERT_TRUE(s.expect("Other is what you want? (y/n)=> "));
+  ASSERT_TRUE(s.expect(is_what_you_want("Other")));
   s.type("Y");
   Caller renamed = list[loser];
   renamed.alias = "Other";
@@ -353,17 +357,16 @@ TEST_F(MultinodeSessionTest, APilotAtPlayKeepsTheDayThatAnotherNodeBegan) {
   Session monday;
   ASSERT_TRUE(session::start_local_game(monday, game, kMonday));
   ASSERT_TRUE(session::log_on_locally(monday, "Jane Pilot"));
-  ASSERT_TRUE(monday.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(monday.expect(zap_a_key("Ace")));
   monday.type(" ");
-  ASSERT_TRUE(monday.expect("Main Menu (E,P,T,I,Q,?)"));
-  ASSERT_TRUE(session::expect_prompt(monday, "Ace"));
+  ASSERT_TRUE(session::at_menu(monday, kMainMenu, "Ace"));
 
   // Tuesday's first caller runs the day's maintenance and leaves.
   {
     Session tuesday;
     ASSERT_TRUE(session::start_local_game(tuesday, game, "2026-12-23 10:00:00"));
     ASSERT_TRUE(session::log_on_locally(tuesday, "Bob Pilot", 1));
-    ASSERT_TRUE(tuesday.expect("Zap a Key, Bob"));
+    ASSERT_TRUE(tuesday.expect(zap_a_key("Bob")));
     tuesday.type(" ");
     ASSERT_TRUE(session::quit_from_main_menu(tuesday, "Bob"));
     EXPECT_EQ(tuesday.wait_exit(), 0);
@@ -371,7 +374,7 @@ TEST_F(MultinodeSessionTest, APilotAtPlayKeepsTheDayThatAnotherNodeBegan) {
 
   // The playing node saves at its next prompt, and once more at its quit.
   monday.type("?");
-  ASSERT_TRUE(monday.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(monday.expect(kMainMenu));
   ASSERT_TRUE(session::quit_at_prompt(monday, "Ace"));
   EXPECT_EQ(monday.wait_exit(), 0);
 
@@ -402,10 +405,9 @@ TEST_F(MultinodeSessionTest, APilotAtPlayIsNotFlownOnASecondNodeAtTheSameTime) {
     Session first;
     ASSERT_TRUE(session::start_local_game(first, game, clock));
     ASSERT_TRUE(session::log_on_locally(first, "Jane Pilot"));
-    ASSERT_TRUE(first.expect("Zap a Key, Ace"));
+    ASSERT_TRUE(first.expect(zap_a_key("Ace")));
     first.type(" ");
-    ASSERT_TRUE(first.expect("Main Menu (E,P,T,I,Q,?)"));
-    ASSERT_TRUE(session::expect_prompt(first, "Ace"));
+    ASSERT_TRUE(session::at_menu(first, kMainMenu, "Ace"));
     const std::string saved = game.read_file("players.dat");
     {
       Session second;
@@ -415,24 +417,23 @@ TEST_F(MultinodeSessionTest, APilotAtPlayIsNotFlownOnASecondNodeAtTheSameTime) {
           second.expect("Your pilot is flying on another node right now.  Please call again when "
                         "that\nvisit is over.",
                         session::Milliseconds(20000)));
-      ASSERT_TRUE(second.expect("Zap a Key"));
+      ASSERT_TRUE(second.expect(kZapAKey));
       second.type(" ");
       EXPECT_EQ(second.wait_exit(), 0);
       EXPECT_THAT(second.passed(), Not(HasSubstr("Main Menu")));
     }
     EXPECT_EQ(game.read_file("players.dat"), saved);
     first.type("?");
-    ASSERT_TRUE(first.expect("Main Menu (E,P,T,I,Q,?)"));
-    ASSERT_TRUE(session::expect_prompt(first, "Ace"));
+    ASSERT_TRUE(session::at_menu(first, kMainMenu, "Ace"));
     ASSERT_EQ(kill(-first.pid(), SIGKILL), 0);
   }  // reaped here
   ASSERT_TRUE(game.read_pilot(1)->on_line);
   Session again;
   ASSERT_TRUE(session::start_local_game(again, game, clock));
   ASSERT_TRUE(session::log_on_locally(again, "Jane Pilot"));
-  ASSERT_TRUE(again.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(again.expect(zap_a_key("Ace")));
   again.type(" ");
-  ASSERT_TRUE(again.expect("Main Menu (E,P,T,I,Q,?)"));
+  ASSERT_TRUE(again.expect(kMainMenu));
   ASSERT_TRUE(session::quit_at_prompt(again, "Ace"));
   EXPECT_EQ(again.wait_exit(), 0);
   EXPECT_FALSE(game.read_pilot(1)->on_line);

@@ -104,18 +104,18 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   // Three colour codes: six blanks after the name field keep the columns.
   ASSERT_TRUE(
       s.expect("\nM coded" + std::string(17, ' ') + "Dual-Gun     1             460    READY"));
-  ASSERT_TRUE(s.expect(list_line(pilot_name(27), 270) + "\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect(list_line(pilot_name(27), 270) + "\n\n" + zap_a_key("Ace")));
   EXPECT_EQ(lines_in(s.passed()), 19) << "lines 2 to 20, then the pause";
   s.type(" ");
   ASSERT_TRUE(s.expect(list_line(pilot_name(26), 260)));
   ASSERT_TRUE(s.expect(list_line("Old Timer", 200)));
   // The freed slot between them shows no line.
   ASSERT_TRUE(s.expect(list_line(pilot_name(11), 110) + list_line(pilot_name(9), 90)));
-  ASSERT_TRUE(s.expect(list_line(pilot_name(6), 60) + "\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect(list_line(pilot_name(6), 60) + "\n\n" + zap_a_key("Ace")));
   EXPECT_EQ(lines_in(s.passed()), 3) << "lines 38 to 40, then the pause";
   s.type(" ");
   ASSERT_TRUE(s.expect(list_line(pilot_name(5), 50)));
-  ASSERT_TRUE(s.expect(list_line("Ace", 10, true).replace(1, 1, "F") + "\n\nZap a Key, Ace"));
+  ASSERT_TRUE(s.expect(list_line("Ace", 10, true).replace(1, 1, "F") + "\n\n" + zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(at_menu(s, kMainMenu, "Ace"));
 
@@ -124,26 +124,28 @@ TEST_F(PilotListsSessionTest, EveryListOnARosterOf45) {
   s.type("O");
   ASSERT_TRUE(s.expect("     Pilots On-Line List\nNAME                  FIGHTER    LEVEL\n" +
                        std::string(79, '~') + "\nAce" + std::string(19, ' ') + "Dual-Gun     1\n" +
-                       pilot_name(4) + std::string(15, ' ') + "Dual-Gun     1\n\nZap a Key, Ace"));
+                       pilot_name(4) + std::string(15, ' ') + "Dual-Gun     1\n\n" +
+                       zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("A");
   ASSERT_TRUE(s.expect("     Completed List\nNAME                  FIGHTER    COMPLETED\n" +
                        std::string(42, '~') + "\n" + pilot_name(3) + std::string(15, ' ') +
-                       "Dual-Gun      D\n\nZap a Key, Ace"));
+                       "Dual-Gun      D\n\n" + zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("T");
   ASSERT_TRUE(s.expect("   Top Aces\n\nName                          Wins\n" +
                        std::string(20, '~') + std::string(10, ' ') + "~~~~\n" + pilot_name(30) +
                        std::string(22, ' ') + "  7\n" + pilot_name(31) + std::string(22, ' ') +
-                       "  5\n" + pilot_name(5) + std::string(23, ' ') + "  1\n\nZap a Key, Ace"));
+                       "  5\n" + pilot_name(5) + std::string(23, ' ') + "  1\n\n" +
+                       zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(expect_prompt(s, "Ace"));
   s.type("B");
   ASSERT_TRUE(s.expect("   Born Losers\n\nName                          Losses\n" +
                        std::string(20, '~') + std::string(10, ' ') + "~~~~~~\n" + pilot_name(2) +
-                       std::string(23, ' ') + "  3\n\nZap a Key, Ace"));
+                       std::string(23, ' ') + "  3\n\n" + zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(expect_prompt(s, "Ace"));
 

@@ -16,9 +16,12 @@
 namespace {
 
 using session::GameDirectory;
+using session::kNamePrompt;
+using session::kZapAKey;
 using session::pilot;
 using session::Session;
 using session::SessionOptions;
+using session::zap_a_key;
 using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 
@@ -30,7 +33,7 @@ TEST(SysopLogSessionTest, ACallThatQuitsLogsItsStartItsPilotAndItsEnd) {
   Session s;
   ASSERT_TRUE(session::start_local_game(s, game));
   ASSERT_TRUE(session::log_on_locally(s, "Jane Pilot"));
-  ASSERT_TRUE(s.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(s.expect(zap_a_key("Ace")));
   s.type(" ");
   ASSERT_TRUE(session::quit_from_main_menu(s, "Ace"));
   EXPECT_EQ(s.wait_exit(), 0);
@@ -49,7 +52,7 @@ TEST(SysopLogSessionTest, TheDaysMaintenanceAndARefusedCallerAreLogged) {
   ASSERT_TRUE(session::start_local_game(s, game));
   ASSERT_TRUE(session::log_on_locally(s, "Bob Flyer", 1));
   ASSERT_TRUE(s.expect("Sorry, but the Sysop has locked you out of this game."));
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   s.type(" ");
   EXPECT_EQ(s.wait_exit(), 0);
   EXPECT_EQ(game.read_file("voidrake.log"),
@@ -74,7 +77,7 @@ TEST(SysopLogSessionTest, ACallTheKitEndsIsLoggedWithTheReason) {
       s.start(game.path(), {session::voidrake_path(), "door.cfg"}, session::preloaded_clock()));
   line.handed_over();
   ASSERT_TRUE(session::pass_title(line));
-  ASSERT_TRUE(line.expect("Zap a Key, Ace"));
+  ASSERT_TRUE(line.expect(zap_a_key("Ace")));
   line.type(" ");
   ASSERT_TRUE(session::expect_prompt(line, "Ace", 45));
   line.hang_up();
@@ -117,12 +120,12 @@ TEST(SysopLogSessionTest, AGameDirectoryWithoutWritePermissionIsRefused) {
   options.environment.push_back("VOIDRAKE_LOG=" + log_place.path() + "/voidrake.log");
   Session s;
   ASSERT_TRUE(s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, options));
-  ASSERT_TRUE(s.expect("Please enter your name: "));
+  ASSERT_TRUE(s.expect(kNamePrompt));
   s.type_line("Jane Pilot");
   ASSERT_TRUE(
       s.expect("The game directory can not be written (no permission, or a read-only "
                "disk),\nso nothing of this call could be saved. Please tell your SYSOP."));
-  ASSERT_TRUE(s.expect("Zap a Key"));
+  ASSERT_TRUE(s.expect(kZapAKey));
   s.type(" ");
   EXPECT_EQ(s.wait_exit(), 1);
   ASSERT_EQ(chmod(game.path().c_str(), 0755), 0);
@@ -187,7 +190,7 @@ TEST(SysopLogSessionTest, TheSideGamesVisitsAndRefusalsAreLogged) {
   ASSERT_TRUE(refused.expect("Please enter your name: "));
   refused.type_line("Jane Pilot");
   ASSERT_TRUE(refused.expect("DROPFILE.DAT is missing.  Please tell your sysop."));
-  ASSERT_TRUE(refused.expect("Zap a Key"));
+  ASSERT_TRUE(refused.expect(kZapAKey));
   refused.type(" ");
   EXPECT_EQ(refused.wait_exit(), 1);
 

@@ -33,11 +33,16 @@
 namespace {
 
 using session::GameDirectory;
+using session::kMainMenu;
+using session::kYesNo;
 using session::on_disk;
 using session::pilot;
+using session::post_in_the_news;
 using session::preloaded_clock;
+using session::prompt;
 using session::Session;
 using session::without_entries;
+using session::zap_a_key;
 
 constexpr std::string_view kBusyNews =
     "The file today.dat is busy on another node. Please try again in a moment.";
@@ -45,10 +50,6 @@ constexpr std::string_view kBusyNews =
 std::string from_environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
-}
-
-std::string prompt(std::string_view alias) {
-  return "[TL: 60] Pick one " + std::string(alias) + " =>";
 }
 
 // A process of the other machine that holds `path` locked (exclusive, the
@@ -117,25 +118,18 @@ class TwoClientsTest : public ::testing::Test {
   bool jane_in_barracks(Session& s) {
     if (!s.start(game_.path(), {session::voidrake_path(), "door.cfg", "LOCAL"},
                  preloaded_clock("@2026-12-22 10:00:00")) ||
-        !session::log_on_locally(s, "Jane Pilot") || !s.expect("Zap a Key, Ace")) {
+        !session::log_on_locally(s, "Jane Pilot") || !s.expect(zap_a_key("Ace"))) {
       return false;
     }
     s.type(" ");
-    if (!s.expect("Main Menu (E,P,T,I,Q,?)") || !s.expect(prompt("Ace"))) {
-      return false;
-    }
-    s.type("E");
-    if (!s.expect("Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)") || !s.expect(prompt("Ace"))) {
-      return false;
-    }
-    s.type("R");
-    return s.expect("Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)") && s.expect(prompt("Ace"));
+    return session::at_menu(s, kMainMenu, "Ace") && session::go_to_camp(s, "Ace") &&
+           session::enter(s, session::place::barracks, "Ace");
   }
 
   // A news entry typed up to its last Enter, which is left to the caller.
   static bool compose_news(Session& s, std::string_view text) {
     s.type("U");
-    if (!s.expect("Would you like to post a message in the Daily News Ace? (y/n)=> ")) {
+    if (!s.expect(post_in_the_news("Ace"))) {
       return false;
     }
     s.type("Y");
@@ -148,7 +142,7 @@ class TwoClientsTest : public ::testing::Test {
 
   static bool leave(Session& s) {
     s.type("S");
-    if (!s.expect("(y/n)=> ")) {
+    if (!s.expect(kYesNo)) {
       return false;
     }
     s.type("Y");

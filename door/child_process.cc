@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "door/door.h"
 #include "door/kit_state.h"
 #include "door/line.h"
 
@@ -50,7 +49,7 @@ int run_child(const char* path, const std::vector<std::string>& arguments) {
         own + ":" + (path_now != nullptr && *path_now != '\0' ? path_now : "/usr/bin:/bin");
     setenv("PATH", search.c_str(), 1);
     setenv("VOIDRAKE_DOOR_CONFIG", kit.config_path.c_str(), 1);
-    setenv("VOIDRAKE_LOCAL", door_local ? "1" : "0", 1);
+    setenv("VOIDRAKE_LOCAL", kit.caller.local ? "1" : "0", 1);
     if (kit.in_fd != STDIN_FILENO) {
       dup2(kit.in_fd, STDIN_FILENO);
     }

@@ -1,8 +1,10 @@
 // The door kit's operations. The parts they rest on have files of their
-// own: kit_state (the one state of the kit), line (modes, output, signals,
-// the key wait), start_up (door_init's steps), sysop_keys (the status line,
-// the sysop's keys, chat and the shell) and child_process (programs run on
-// the caller's line).
+// own, each including only those below it: kit_state (the one state of the
+// kit, with the caller's data), line (modes, output, signals, the reads of
+// the keys), output (text, cursor, clear), child_process (programs run on
+// the caller's line), sysop_keys (the status line, the sysop's keys, chat
+// and the shell), key_wait (the key wait with its limits) and start_up
+// (door_init's steps).
 #include "door/door.h"
 
 #include <limits.h>
@@ -18,8 +20,10 @@
 #include <vector>
 
 #include "door/child_process.h"
+#include "door/key_wait.h"
 #include "door/kit_state.h"
 #include "door/line.h"
+#include "door/output.h"
 #include "door/screen_model.h"
 #include "door/start_up.h"
 #include "door/sysop_keys.h"
@@ -27,24 +31,25 @@
 
 using namespace door_internal;
 
-std::string door_user_name;
-std::string door_user_alias;
-std::string door_bbs_name;
-std::string door_sysop_name;
-std::string door_program_name;
-std::string door_location;
-std::string door_phone;
-bool door_ansi = false;
-bool door_fossil = false;
-bool door_error_correcting = false;
-bool door_local = false;
-int door_security_level = 0;
-int door_minutes_allowed = 0;
-int door_node = 1;
-int door_com_port = 0;
-int door_irq = 0;
-int32_t door_connect_speed = 0;
-int32_t door_locked_speed = 0;
+// The programs' names for the caller's data in the kit's state.
+std::string& door_user_name = kit.caller.user_name;
+std::string& door_user_alias = kit.caller.user_alias;
+std::string& door_bbs_name = kit.caller.bbs_name;
+std::string& door_sysop_name = kit.caller.sysop_name;
+std::string& door_program_name = kit.caller.program_name;
+std::string& door_location = kit.caller.location;
+std::string& door_phone = kit.caller.phone;
+bool& door_ansi = kit.caller.ansi;
+bool& door_fossil = kit.caller.fossil;
+bool& door_error_correcting = kit.caller.error_correcting;
+bool& door_local = kit.caller.local;
+int& door_security_level = kit.caller.security_level;
+int& door_minutes_allowed = kit.caller.minutes_allowed;
+int& door_node = kit.caller.node;
+int& door_com_port = kit.caller.com_port;
+int& door_irq = kit.caller.irq;
+int32_t& door_connect_speed = kit.caller.connect_speed;
+int32_t& door_locked_speed = kit.caller.locked_speed;
 
 namespace {
 
@@ -85,23 +90,11 @@ void door_init(int argc, char** argv) {
 }
 
 void door_putch(char c) {
-  if (c == '\n') {
-    emit("\n\r");
-  } else {
-    emit(std::string_view(&c, 1));
-  }
+  put_char(c);
 }
 
 void door_puts(const std::string& text) {
-  std::string bytes;
-  bytes.reserve(text.size() + 8);
-  for (char c : text) {
-    bytes.push_back(c);
-    if (c == '\n') {
-      bytes.push_back('\r');
-    }
-  }
-  emit(bytes);
+  put_text(text);
 }
 
 void door_printf(const char* format, ...) {
@@ -114,36 +107,17 @@ void door_printf(const char* format, ...) {
 }
 
 void door_set_color(int foreground, int background) {
-  if (!door_ansi || foreground < 0 || foreground > 15 || background < 0 || background > 15) {
-    return;
-  }
-  kit.wanted_attribute = background << 4 | foreground;
+  want_colour(foreground, background);
 }
 
 void door_clear_screen() {
-  static constexpr std::string_view kClear = "\033[2J\033[H";
-  if (door_ansi && kit.output.ends_with(kClear)) {
-    // Nothing has been drawn since the last clear, which is still waiting
-    // in this very write: the screen is blank and the cursor home. Only a
-    // new background has to be painted.
-    const int wanted = kit.wanted_attribute < 0 ? kit.screen.attribute() : kit.wanted_attribute;
-    if ((wanted >> 4) == (kit.screen.attribute() >> 4)) {
-      return;
-    }
+  if (clear_screen()) {
+    draw_status_line();
   }
-  emit(door_ansi ? kClear : "\f");
-  kit.status_drawn.clear();
-  draw_status_line();
 }
 
 void door_goto_xy(int column, int row) {
-  if (!door_ansi) {
-    return;
-  }
-  char position[24];
-  std::snprintf(position, sizeof position, "\033[%d;%dH", std::clamp(row, 1, kit.screen.rows()),
-                std::clamp(column, 1, ScreenModel::kColumns));
-  emit(position);
+  go_to(column, row);
 }
 
 void door_get_xy(int& column, int& row) {
@@ -153,33 +127,12 @@ void door_get_xy(int& column, int& row) {
 
 int door_getch() {
   require_line("door_getch");
-  handle_pending_signal();
-  end_if_carrier_lost();
-  draw_status_line();
-  // No flush here: the key wait sends the output when it has to wait, so a
-  // key already typed (a line typed ahead) adds its echo to the next write.
-  return wait_for_key(true);
+  return wait_for_key();
 }
 
 std::string door_gets(int size) {
   require_line("door_gets");
-  std::string line;
-  while (true) {
-    const int key = door_getch();
-    if (key == '\r') {
-      door_putch('\n');
-      return line;
-    }
-    if (key == 8 || key == 127) {
-      if (!line.empty()) {
-        line.pop_back();
-        emit("\b \b");
-      }
-    } else if (is_printable(key) && static_cast<int>(line.size()) < size - 1) {
-      line.push_back(static_cast<char>(key));
-      door_putch(static_cast<char>(key));
-    }
-  }
+  return read_line(size);
 }
 
 bool door_key_pressed() {
@@ -248,13 +201,11 @@ void door_show_file(const char* name) {
 }
 
 int door_time_on() {
-  const int64_t elapsed = now_milliseconds() - kit.start_milliseconds;
-  return elapsed <= 0 ? 0 : static_cast<int>(elapsed / 60000);
+  return minutes_on();
 }
 
 int door_time_left() {
-  const int64_t left = static_cast<int64_t>(door_minutes_allowed) - door_time_on();
-  return static_cast<int>(std::clamp<int64_t>(left, INT_MIN, INT_MAX));
+  return minutes_left();
 }
 
 void door_flush() {

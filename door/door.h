@@ -10,28 +10,31 @@
 #include <cstdint>
 #include <string>
 
+#include "door/end_reason.h"
 #include "door/key_codes.h"
 
-// Caller data that door_init leaves.
-extern std::string door_user_name;   // the caller's full name; set before door_init, a LOCAL logon
-                                     // takes it instead of asking
-extern std::string door_user_alias;  // handle where the drop file has one, else the name
-extern std::string door_bbs_name;    // door configuration line 3
-extern std::string door_sysop_name;  // door configuration line 4
-extern std::string door_program_name;  // set by the program after door_init
-extern std::string door_location;
-extern std::string door_phone;
-extern bool door_ansi;
-extern bool door_fossil;
-extern bool door_error_correcting;
-extern bool door_local;  // a LOCAL logon (or a drop file that says local)
-extern int door_security_level;
-extern int door_minutes_allowed;
-extern int door_node;
-extern int door_com_port;
-extern int door_irq;
-extern int32_t door_connect_speed;  // 0: local, nothing goes to a line
-extern int32_t door_locked_speed;   // door configuration line 5
+// Caller data that door_init leaves. The kit keeps it in its own state;
+// these names are the programs' view of it, to be read and set like
+// variables.
+extern std::string& door_user_name;     // the caller's full name; set before door_init, a LOCAL
+                                        // logon takes it instead of asking
+extern std::string& door_user_alias;    // handle where the drop file has one, else the name
+extern std::string& door_bbs_name;      // door configuration line 3
+extern std::string& door_sysop_name;    // door configuration line 4
+extern std::string& door_program_name;  // set by the program after door_init
+extern std::string& door_location;
+extern std::string& door_phone;
+extern bool& door_ansi;
+extern bool& door_fossil;
+extern bool& door_error_correcting;
+extern bool& door_local;  // a LOCAL logon (or a drop file that says local)
+extern int& door_security_level;
+extern int& door_minutes_allowed;
+extern int& door_node;
+extern int& door_com_port;
+extern int& door_irq;
+extern int32_t& door_connect_speed;  // 0: local, nothing goes to a line
+extern int32_t& door_locked_speed;   // door configuration line 5
 
 // Reads the command line, the door configuration file and the drop file, or
 // performs the local logon. On an error prints its message on standard error
@@ -83,11 +86,8 @@ int door_run_command(const std::string& command_line);
 // The kit's exit step, then the end of the program.
 [[noreturn]] void door_exit(int exit_code);
 
-// Why the kit ends a call by itself (inside a key wait or a read of the
-// line): the caller is gone, his time is used up, he was idle too long, or
-// the sysop ended the call with his keys.
-enum class DoorEndReason { lost_carrier, time_limit, idle, sysop };
-// The program's last word before such an end: called once, just before the
+// The program's last word before the kit ends a call by itself (for one of
+// the reasons of door/end_reason.h): called once, just before the
 // kit's exit step, and never when the program ends the call itself through
 // door_exit. The handler must not use the line (it may be gone) nor wait
 // for a key; it saves what the program must keep. nullptr removes it.

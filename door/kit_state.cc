@@ -5,7 +5,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +26,16 @@ int64_t now_milliseconds() {
   struct timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int minutes_on() {
+  const int64_t elapsed = now_milliseconds() - kit.start_milliseconds;
+  return elapsed <= 0 ? 0 : static_cast<int>(elapsed / 60000);
+}
+
+int minutes_left() {
+  const int64_t left = static_cast<int64_t>(kit.caller.minutes_allowed) - minutes_on();
+  return static_cast<int>(std::clamp<int64_t>(left, INT_MIN, INT_MAX));
 }
 
 bool locale_is_utf8() {

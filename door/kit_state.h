@@ -1,6 +1,7 @@
 // The door kit's own state, shared by the files of the kit and by nothing
-// else: the programs see only door.h. One instance, `kit`, holds the line,
-// the output buffer, the screen model and the keys that have arrived.
+// else: the programs see only door.h. One instance, `kit`, holds the caller's
+// data, the line, the output buffer, the screen model and the keys that have
+// arrived. It is the lowest of the kit's own pairs: every other includes it.
 //
 // A caller is in one of three places. A LOCAL logon (or a drop file that says
 // local) has the terminal on standard input/output as its screen and keyboard;
@@ -20,7 +21,7 @@
 #include <vector>
 
 #include "door/cp437.h"
-#include "door/door.h"
+#include "door/end_reason.h"
 #include "door/key_parser.h"
 #include "door/kit_assert.h"
 #include "door/screen_model.h"
@@ -79,12 +80,37 @@ class KeyQueue {
   size_t size_ = 0;
 };
 
+// What the kit knows of the caller: the drop file's (or the local logon's)
+// data and the door configuration's. door.h shows each field to the programs
+// under its door_ name (door_user_name is caller.user_name).
+struct CallerData {
+  std::string user_name;
+  std::string user_alias;
+  std::string bbs_name;
+  std::string sysop_name;
+  std::string program_name;
+  std::string location;
+  std::string phone;
+  bool ansi = false;
+  bool fossil = false;
+  bool error_correcting = false;
+  bool local = false;
+  int security_level = 0;
+  int minutes_allowed = 0;
+  int node = 1;
+  int com_port = 0;
+  int irq = 0;
+  int32_t connect_speed = 0;
+  int32_t locked_speed = 0;
+};
+
 struct SavedMode {
   int fd = -1;
   struct termios mode;
 };
 
 struct Kit {
+  CallerData caller;
   bool line_open = false;    // door_init has set up the input and output
   bool initialised = false;  // door_init has finished
   bool console = false;      // the caller is on the local terminal
@@ -135,6 +161,10 @@ extern volatile sig_atomic_t pending_signal;
 extern int signal_pipe[2];
 
 int64_t now_milliseconds();
+// The minutes since the call began, and those left of the caller's allowance
+// (door_time_on and door_time_left).
+int minutes_on();
+int minutes_left();
 bool locale_is_utf8();
 // Writes everything, retrying after signals; gives up silently on an error.
 // Safe in a signal handler and in a child before exec.

@@ -11,20 +11,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "door/door.h"
+#include "door/key_codes.h"
 #include "door/kit_state.h"
-#include "door/sysop_keys.h"
 
 namespace door_internal {
 
 namespace {
 
-constexpr int kIdleStepMilliseconds = 60 * 1000;
-constexpr int kIdleStepsAllowed = 3;
 // How long the rest of an escape sequence may take to arrive before a lone
 // ESC counts as the Esc key. Telnet clients send a sequence in one packet.
 constexpr int kEscapeWaitMilliseconds = 100;
@@ -128,7 +126,7 @@ void end_call(DoorEndReason reason) {
   if (handler != nullptr) {
     handler(reason);
   }
-  door_exit(0);
+  std::exit(0);  // the exit step runs at exit
 }
 
 namespace {
@@ -190,6 +188,13 @@ void write_line(const std::string& bytes) {
 }
 
 }  // namespace
+
+void want_colour(int foreground, int background) {
+  if (!kit.caller.ansi || foreground < 0 || foreground > 15 || background < 0 || background > 15) {
+    return;
+  }
+  kit.wanted_attribute = background << 4 | foreground;
+}
 
 void send_wanted_colour() {
   if (kit.wanted_attribute < 0) {
@@ -334,7 +339,7 @@ void exit_step() {
   }
   kit.exiting = true;
   if (kit.initialised) {
-    door_set_color(7, 0);
+    want_colour(7, 0);
     flush_output();
     sleep_milliseconds(1000);
   }
@@ -499,87 +504,31 @@ bool discard_typeahead(int watched) {
   return seen;
 }
 
-namespace {
-
-[[noreturn]] void end_with_message(const char* message, DoorEndReason reason) {
-  door_set_color(14, 0);
-  door_puts(message);
-  door_sleep(1);
-  end_call(reason);
+void wait_for_input(int timeout) {
+  if (kit.parser.pending()) {
+    const int64_t rest = kit.last_byte_milliseconds + kEscapeWaitMilliseconds - now_milliseconds();
+    const int escape_wait = static_cast<int>(std::max<int64_t>(1, rest));
+    timeout = timeout < 0 ? escape_wait : std::min(timeout, escape_wait);
+  }
+  // Output goes out only here, when no key is there: keys typed ahead
+  // add their echo to this one write.
+  flush_output();
+  if (kit.carrier_lost) {
+    return;  // the write found nobody; the call ends at the caller's next check
+  }
+  read_input(timeout);
 }
 
-}  // namespace
-
-int wait_for_key(bool limits) {
-  // The local logon's name prompt is read before the call has begun: no
-  // limits count there yet.
-  limits = limits && kit.initialised;
-  const int64_t wait_began = now_milliseconds();
-  int64_t last_step = wait_began;
-  int idle_steps = 0;
+int next_key() {
   while (true) {
     handle_pending_signal();
     end_if_carrier_lost();
-    if (limits && !kit.keys.empty() && is_sysop_key(kit.keys.front())) {
-      const int key = kit.keys.front();
-      kit.keys.pop_front();
-      handle_sysop_key(key);
-      // The sysop was busy at the keyboard: the caller's idle count starts
-      // afresh.
-      last_step = now_milliseconds();
-      idle_steps = 0;
-      continue;
-    }
     if (!kit.keys.empty()) {
-      // The time limit holds before a key that is already there too: a
-      // caller who keeps typing must not keep the call going past its time.
-      if (limits && door_time_left() < 1) {
-        end_with_message("\nSorry, your time has expired!\n", DoorEndReason::time_limit);
-      }
       const int key = kit.keys.front();
       kit.keys.pop_front();
       return key;
     }
-    int timeout = -1;
-    if (limits) {
-      const int64_t now = now_milliseconds();
-      if (now - last_step > kIdleStepMilliseconds) {
-        last_step = now;
-        draw_status_line();
-        if (++idle_steps >= kIdleStepsAllowed) {
-          end_with_message("\nKeyboard input time has expired!\n", DoorEndReason::idle);
-        }
-      }
-      if (door_time_left() < 1) {
-        end_with_message("\nSorry, your time has expired!\n", DoorEndReason::time_limit);
-      }
-      if (kit.status_shown && door_time_on() != kit.status_time_on) {
-        draw_status_line();
-      }
-      // Wake for whichever comes first: the next idle step, the end of the
-      // time allowed, or the next minute of the status line's clock.
-      const int64_t elapsed = std::max<int64_t>(0, now - kit.start_milliseconds);
-      int64_t next = last_step + kIdleStepMilliseconds + 1 - now;
-      const int64_t allowed = static_cast<int64_t>(door_minutes_allowed) * 60000;
-      if (allowed > elapsed) {
-        next = std::min(next, allowed - elapsed);
-      }
-      next = std::min(next, (elapsed / 60000 + 1) * 60000 - elapsed);
-      timeout = static_cast<int>(std::clamp<int64_t>(next, 1, kIdleStepMilliseconds));
-    }
-    if (kit.parser.pending()) {
-      const int64_t rest =
-          kit.last_byte_milliseconds + kEscapeWaitMilliseconds - now_milliseconds();
-      const int escape_wait = static_cast<int>(std::max<int64_t>(1, rest));
-      timeout = timeout < 0 ? escape_wait : std::min(timeout, escape_wait);
-    }
-    // Output goes out only here, when no key is there: keys typed ahead
-    // add their echo to this one write.
-    flush_output();
-    if (kit.carrier_lost) {
-      continue;  // the write found nobody; the call ends at the loop's top
-    }
-    read_input(timeout);
+    wait_for_input(-1);
   }
 }
 

@@ -1,12 +1,13 @@
 // The caller's line: the terminal's mode, the buffered output, the signals
-// and the exit step, and the one key wait with its limits. Internal to the
-// kit; the programs use door.h.
+// and the exit step, and the reads of the keys. Internal to the kit; the
+// programs use door.h. It rests on the kit's state alone: the limits of the
+// key wait and the sysop's keys sit above it (key_wait, sysop_keys).
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-#include "door/door.h"
+#include "door/end_reason.h"
 
 namespace door_internal {
 
@@ -24,7 +25,10 @@ void flush_output();
 // A telnet line: the kit's offer to echo and suppress go-ahead, sent at the
 // start of a call, ahead of the first output and past its 0xFF doubling.
 void offer_telnet_options();
-// Sends the colour door_set_color asked for, when it differs from the
+// The colour for the next byte (door_set_color): nothing without ANSI or for
+// a colour out of 0-15.
+void want_colour(int foreground, int background);
+// Sends the colour want_colour asked for, when it differs from the
 // caller's (emit and flush_output call it first).
 void send_wanted_colour();
 
@@ -45,17 +49,20 @@ void handle_pending_signal();
 void sleep_milliseconds(int64_t milliseconds);
 void exit_step();
 
-// The key wait's parts. read_input waits up to `timeout` milliseconds (-1:
-// no limit) for input and takes what came; wait_for_key is the one key
-// wait: with `limits`, the idle minutes and the time limit end the call and
-// the sysop's keys are handled there; without (a chat), every key comes back.
+// The reads of the keys. read_input waits up to `timeout` milliseconds (-1:
+// no limit) for input and takes what came; wait_for_input first sends the
+// output and shortens the wait while the rest of an escape sequence is due,
+// and reads nothing when the write found the caller gone. next_key is the
+// key wait without limits (the sysop's chat, the local logon's name
+// prompt): every key comes back, the sysop's too.
 bool is_sysop_key(int key);
 bool is_printable(int key);
 void read_input(int timeout);
+void wait_for_input(int timeout);
+int next_key();
 // Throws away the caller's keys that have arrived and what the line holds at
 // this moment, without waiting for more; the sysop's keys stay queued. True
 // when `watched` (a key code, or -1) was among the keys thrown away.
 bool discard_typeahead(int watched = -1);
-int wait_for_key(bool limits);
 
 }  // namespace door_internal

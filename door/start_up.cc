@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door.h"
+#include "door/key_wait.h"
 #include "door/kit_state.h"
 #include "door/line.h"
+#include "door/output.h"
 #include "door/sysop_keys.h"
 #include "records/locked_file.h"
 #include "records/sysop_log.h"
@@ -220,33 +221,33 @@ DoorConfig read_door_config(int argc, char** argv) {
     init_error("\376 Error reading file: %s!\n\a\a", config_shown.c_str());
   }
   kit.config_path = absolute_path(argv[1]);
-  door_bbs_name = config.bbs_name;
-  door_sysop_name = config.sysop_name;
-  door_locked_speed = config.locked_speed;
-  door_fossil = false;  // no FOSSIL driver on this platform
-  door_irq = 0;
-  door_node = 1;
+  kit.caller.bbs_name = config.bbs_name;
+  kit.caller.sysop_name = config.sysop_name;
+  kit.caller.locked_speed = config.locked_speed;
+  kit.caller.fossil = false;  // no FOSSIL driver on this platform
+  kit.caller.irq = 0;
+  kit.caller.node = 1;
   return config;
 }
 
 void log_on_locally() {
-  door_local = true;
-  door_ansi = true;
-  door_security_level = 0;
-  door_minutes_allowed = 60;
-  door_connect_speed = 0;
-  door_com_port = 0;
+  kit.caller.local = true;
+  kit.caller.ansi = true;
+  kit.caller.security_level = 0;
+  kit.caller.minutes_allowed = 60;
+  kit.caller.connect_speed = 0;
+  kit.caller.com_port = 0;
   open_line(STDIN_FILENO, STDOUT_FILENO, true, false);
-  door_puts("\376 Local Logon\n");
+  put_text("\376 Local Logon\n");
   // A door started by another door for the same caller may know the name
   // already (it set door_user_name before door_init); nobody is asked twice.
-  std::string name = trimmed(door_user_name);
+  std::string name = trimmed(kit.caller.user_name);
   while (name.empty()) {
-    door_puts("\376 Please enter your name: ");
-    name = trimmed(door_gets(kLocalNameSize));
+    put_text("\376 Please enter your name: ");
+    name = trimmed(read_line(kLocalNameSize));
   }
-  door_user_name = name;
-  door_user_alias = name;
+  kit.caller.user_name = name;
+  kit.caller.user_alias = name;
 }
 
 void log_on_from_drop_file(const DoorConfig& config, const char* irq_argument) {
@@ -263,20 +264,20 @@ void log_on_from_drop_file(const DoorConfig& config, const char* irq_argument) {
     if (!digits || std::atoi(irq.c_str()) > 15) {
       init_error("\376 ERROR: Invalid Nonstandard IRQ!\a\a\n");
     }
-    door_irq = std::atoi(irq.c_str());
+    kit.caller.irq = std::atoi(irq.c_str());
   }
-  door_user_name = data.name;
-  door_user_alias = data.alias;
-  door_ansi = data.ansi;
-  door_security_level = data.security_level;
-  door_minutes_allowed = data.minutes_allowed;
-  door_connect_speed = data.connect_speed;
-  door_com_port = data.com_port;
-  door_node = data.node;
-  door_location = data.location;
-  door_phone = data.phone;
-  door_error_correcting = data.error_correcting;
-  door_local = door_connect_speed == 0;
+  kit.caller.user_name = data.name;
+  kit.caller.user_alias = data.alias;
+  kit.caller.ansi = data.ansi;
+  kit.caller.security_level = data.security_level;
+  kit.caller.minutes_allowed = data.minutes_allowed;
+  kit.caller.connect_speed = data.connect_speed;
+  kit.caller.com_port = data.com_port;
+  kit.caller.node = data.node;
+  kit.caller.location = data.location;
+  kit.caller.phone = data.phone;
+  kit.caller.error_correcting = data.error_correcting;
+  kit.caller.local = kit.caller.connect_speed == 0;
   if (type == DropFileType::door32 && data.comm_type != CommType::local) {
     if (data.line_handle < 0 || fcntl(data.line_handle, F_GETFD) < 0) {
       init_error("\376 ERROR: Line handle %d of %s is not open!\a\a\n", data.line_handle,
@@ -284,7 +285,7 @@ void log_on_from_drop_file(const DoorConfig& config, const char* irq_argument) {
     }
     open_line(data.line_handle, data.line_handle, false, data.comm_type == CommType::telnet);
   } else {
-    open_line(STDIN_FILENO, STDOUT_FILENO, door_local, false);
+    open_line(STDIN_FILENO, STDOUT_FILENO, kit.caller.local, false);
   }
 }
 

@@ -9,9 +9,10 @@
 #include <string>
 
 #include "door/child_process.h"
-#include "door/door.h"
+#include "door/key_codes.h"
 #include "door/kit_state.h"
 #include "door/line.h"
+#include "door/output.h"
 #include "door/status_line.h"
 
 namespace door_internal {
@@ -21,13 +22,13 @@ void draw_status_line() {
     return;
   }
   StatusLineFields fields;
-  fields.user_name = door_user_name;
-  fields.program_name = door_program_name;
-  fields.security_level = door_security_level;
-  fields.connect_speed = door_connect_speed;
-  fields.fossil = door_fossil;
-  fields.time_on = door_time_on();
-  fields.time_left = door_time_left();
+  fields.user_name = kit.caller.user_name;
+  fields.program_name = kit.caller.program_name;
+  fields.security_level = kit.caller.security_level;
+  fields.connect_speed = kit.caller.connect_speed;
+  fields.fossil = kit.caller.fossil;
+  fields.time_on = minutes_on();
+  fields.time_left = minutes_left();
   kit.status_time_on = fields.time_on;
   const auto rows = status_line_rows(fields, kit.key_view);
   // Redrawn at every key wait, but sent only when it changed, so that typing
@@ -54,63 +55,64 @@ int held_minutes(int64_t minutes) {
 
 void restore_screen(const ScreenModel& saved) {
   kit.screen = saved;
-  emit_local(saved.redraw(door_ansi));
+  emit_local(saved.redraw(kit.caller.ansi));
   kit.status_drawn.clear();
   draw_status_line();
 }
 
 void chat() {
   kit.in_chat = true;
-  if (!door_ansi) {
-    door_puts("\nChat mode entered..........\n");
+  if (!kit.caller.ansi) {
+    put_text("\nChat mode entered..........\n");
     while (true) {
-      const int key = wait_for_key(false);
+      const int key = next_key();
       if (key == kEscape) {
         break;
       }
       if (key == '\r') {
-        door_putch('\n');
+        put_char('\n');
       } else if (key == 8 || key == 127) {
-        door_puts("\b \b");
+        put_text("\b \b");
       } else if (is_printable(key)) {
-        door_putch(static_cast<char>(key));
+        put_char(static_cast<char>(key));
       }
     }
-    door_puts("\nChat mode ended..........\n");
+    put_text("\nChat mode ended..........\n");
     kit.in_chat = false;
     return;
   }
   const ScreenModel saved = kit.screen;
   // The sysop writes above the divider; what is typed shows at once.
   constexpr int kDividerRow = 12;
-  door_set_color(7, 0);
-  door_clear_screen();
-  door_goto_xy(1, kDividerRow);
-  door_set_color(15, 1);
+  want_colour(7, 0);
+  if (clear_screen()) {
+    draw_status_line();
+  }
+  go_to(1, kDividerRow);
+  want_colour(15, 1);
   std::string divider(ScreenModel::kColumns, static_cast<char>(0xCD));
   const std::string title = "[ Chat Mode ]";
   divider.replace(ScreenModel::kColumns / 2 - title.size() / 2, title.size(), title);
   emit(divider);
-  door_set_color(14, 0);
-  door_goto_xy(1, 1);
+  want_colour(14, 0);
+  go_to(1, 1);
   int row = 1;
   auto next_row = [&row]() {
     if (++row >= kDividerRow) {
       for (int clear = 1; clear < kDividerRow; ++clear) {
-        door_goto_xy(1, clear);
+        go_to(1, clear);
         emit("\033[K");
       }
       row = 1;
     }
-    door_goto_xy(1, row);
+    go_to(1, row);
   };
   while (true) {
-    const int key = wait_for_key(false);
+    const int key = next_key();
     if (key == kEscape) {
       break;
     }
-    int column = 0, current_row = 0;
-    door_get_xy(column, current_row);
+    const int column = kit.screen.column();
     if (key == '\r') {
       next_row();
     } else if ((key == 8 || key == 127) && column > 1) {
@@ -119,7 +121,7 @@ void chat() {
       if (column >= ScreenModel::kColumns) {
         next_row();
       }
-      door_putch(static_cast<char>(key));
+      put_char(static_cast<char>(key));
     }
   }
   restore_screen(saved);
@@ -127,8 +129,8 @@ void chat() {
 }
 
 void drop_to_shell() {
-  door_set_color(14, 0);
-  door_puts("\nYour sysop has dropped to DOS.....\n");
+  want_colour(14, 0);
+  put_text("\nYour sysop has dropped to DOS.....\n");
   const ScreenModel saved = kit.screen;
   emit_local("\033[r\033[0m\033[2J\033[H");
   emit_local("Type EXIT to return to the door.....\r\n");
@@ -149,10 +151,10 @@ void drop_to_shell() {
 
 void handle_sysop_key(int key) {
   if (key == door_key_f6) {
-    door_minutes_allowed = held_minutes(static_cast<int64_t>(door_minutes_allowed) - 5);
+    kit.caller.minutes_allowed = held_minutes(static_cast<int64_t>(kit.caller.minutes_allowed) - 5);
     draw_status_line();
   } else if (key == door_key_f7) {
-    door_minutes_allowed = held_minutes(static_cast<int64_t>(door_minutes_allowed) + 5);
+    kit.caller.minutes_allowed = held_minutes(static_cast<int64_t>(kit.caller.minutes_allowed) + 5);
     draw_status_line();
   } else if (key == door_key_f9) {
     end_call(DoorEndReason::sysop);

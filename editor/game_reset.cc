@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "editor/default_world.h"
+#include "records/record_codec.h"
 #include "records/record_files.h"
 #include "records/text_files.h"
 

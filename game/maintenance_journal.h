@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "records/locked_file.h"
+#include "records/record_codec.h"
 #include "records/records.h"
 
 struct MaintenanceJournal {

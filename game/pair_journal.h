@@ -9,6 +9,7 @@
 #pragma once
 
 #include "records/locked_file.h"
+#include "records/record_codec.h"
 #include "records/record_files.h"
 #include "records/records.h"
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "records/record_codec.h"
 #include "records/record_files.h"
 #include "records/records.h"
 #include "records/test_directory.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "records/record_codec.h"
 #include "records/record_files.h"
 #include "records/record_tables.h"
 #include "records/records.h"

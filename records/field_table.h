@@ -12,7 +12,7 @@
 #include <string>
 
 #include "records/field_bytes.h"
-#include "records/records.h"
+#include "records/record_date.h"
 
 enum class FieldType : uint8_t {
   text,  // width bytes, at most width - 1 characters and a NUL

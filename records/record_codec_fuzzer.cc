@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "records/record_codec.h"
 #include "records/records.h"
 
 namespace {

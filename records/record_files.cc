@@ -7,6 +7,7 @@
 #include <string>
 
 #include "records/locked_file.h"
+#include "records/record_codec.h"
 #include "records/record_tables.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "records/locked_file.h"
+#include "records/record_codec.h"
 #include "records/test_directory.h"
 
 namespace {

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "records/record_date.h"
+
 constexpr int kPlayerRecordSize = 148;
 constexpr int kEnemyRecordSize = 85;
 constexpr int kWeaponRecordSize = 29;
@@ -31,13 +33,6 @@ inline constexpr const char* kNpcName = "NPC";
 
 enum PilotStatus : uint8_t { kStatusReady = 0, kStatusEjected = 1, kStatusBeaten = 2 };
 enum ShipType : uint8_t { kDualGun = 0, kTriGun = 1, kQuadGun = 2, kPentaGun = 3 };
-
-struct RecordDate {
-  int16_t year = 0;
-  int8_t month = 0;
-  int8_t day = 0;
-  bool operator==(const RecordDate&) const = default;
-};
 
 struct PlayerRecord {
   std::string bbs_name;  // 21 bytes
@@ -131,26 +126,6 @@ struct GameConfig {
   int8_t tournament_mode = 0;
   bool operator==(const GameConfig&) const = default;
 };
-
-using PlayerBytes = std::array<uint8_t, kPlayerRecordSize>;
-using EnemyBytes = std::array<uint8_t, kEnemyRecordSize>;
-using WeaponBytes = std::array<uint8_t, kWeaponRecordSize>;
-using ShieldBytes = std::array<uint8_t, kShieldRecordSize>;
-using GameConfigBytes = std::array<uint8_t, kGameConfigSize>;
-
-PlayerBytes encode_player(const PlayerRecord& record);
-PlayerRecord decode_player(const PlayerBytes& bytes);
-EnemyBytes encode_enemy(const EnemyRecord& record);
-EnemyRecord decode_enemy(const EnemyBytes& bytes);
-WeaponBytes encode_weapon(const WeaponRecord& record);
-WeaponRecord decode_weapon(const WeaponBytes& bytes);
-ShieldBytes encode_shield(const ShieldRecord& record);
-ShieldRecord decode_shield(const ShieldBytes& bytes);
-GameConfigBytes encode_config(const GameConfig& config);
-GameConfig decode_config(const GameConfigBytes& bytes);
-
-uint16_t pilot_flags_word(const PlayerRecord& record);
-void set_pilot_flags_word(PlayerRecord& record, uint16_t flags);
 
 // What the editor writes for a free slot and into the header: bbs_name
 // "*****", every other text empty and every number zero.

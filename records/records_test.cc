@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "records/record_codec.h"
+
 namespace {
 
 template <size_t N>

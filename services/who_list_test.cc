@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "records/presence.h"
+#include "records/record_codec.h"
 #include "records/records.h"
 #include "records/test_directory.h"
 

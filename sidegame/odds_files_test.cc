@@ -11,6 +11,7 @@
 #include "gtest/gtest.h"
 #include "records/locked_file.h"
 #include "records/presence.h"
+#include "records/record_codec.h"
 #include "records/record_files.h"
 #include "records/side_game_config.h"
 #include "records/test_directory.h"

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "records/hand_over.h"
+#include "records/record_codec.h"
 #include "records/record_files.h"
 #include "records/records.h"
 #include "records/side_game_config.h"

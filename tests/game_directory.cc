@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "records/record_codec.h"
+
 namespace session {
 
 std::string voidrake_path() {

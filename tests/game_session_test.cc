@@ -13,6 +13,7 @@
 
 #include "gmock/gmock.h"
 #include "gtest/gtest.h"
+#include "records/record_codec.h"
 #include "tests/session_harness.h"
 
 namespace {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "records/record_codec.h"
 #include "tests/drop_file_builders.h"
 #include "tests/game_fixtures.h"
 #include "tests/loopback_caller.h"

@@ -9,7 +9,9 @@
 //   voidrake_bench --record FILE   also keeps the visit's byte stream
 //   voidrake_bench --compare FILE  replays a kept stream and this build's
 //                                  through the terminal, screen by screen
-//   voidrake_bench --visit-only    only the visit's writes and bytes
+//   voidrake_bench --visit-only    only the visit's writes, bytes and
+//                                  system calls
+//   voidrake_bench --calls         also each key wait's system calls by name
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -29,6 +31,7 @@
 
 #include "bench/caller_line.h"
 #include "bench/minimal_rendering.h"
+#include "bench/syscall_counter.h"
 #include "game/daily_maintenance.h"
 #include "game/visit.h"
 #include "records/locked_file.h"
@@ -200,6 +203,117 @@ bool run_visit(const std::string& voidrake, const std::string& game, std::vector
   line.hang_up_and_wait(usage);
   peak_kib = usage.ru_maxrss;
   return true;
+}
+
+// ---- the scripted visit: system calls per key wait ----------------------------
+
+// The same kind of visit from the main menu on, with Scotty's weapon list,
+// traced: the system calls the node makes from a key to its next key wait
+// (from the wait's return to the next wait's start).
+struct CallsOfWait {
+  std::string screen;
+  std::map<long, int> calls;
+  int total() const {
+    int sum = 0;
+    for (const auto& [number, count] : calls) {
+      sum += count;
+    }
+    return sum;
+  }
+};
+
+bool run_traced_visit(const std::string& voidrake, const std::string& game,
+                      std::vector<CallsOfWait>& waits) {
+  const std::string prompt = prompt_of(1);
+  const std::string zap = "Zap a Key, " + alias_of(1);
+  const std::string counter = "Buy  Sell  List  Quit =>";
+  const std::vector<VisitStep> steps = {
+      {"log-on", zap, " "},
+      {"main menu help", prompt, "I"},
+      {"instructions page", "<S>top, <N>onstop or <ENTER> for more? ", "N"},
+      {"instructions rest", zap, " "},
+      {"main menu help", prompt, "P"},
+      {"pilot list", zap, " "},
+      {"main menu prompt", prompt, "E"},
+      {"camp help", prompt, "V"},
+      {"stats screen", zap, " "},
+      {"camp help", prompt, "P"},
+      {"pilot list", zap, " "},
+      {"camp help", prompt, "?"},
+      {"camp help", prompt, "S"},
+      {"Scotty's help", prompt, "W"},
+      {"weapon counter", counter, "L"},
+      {"weapon list", counter, "Q"},
+      {"Scotty's prompt", prompt, "L"},
+      {"camp help", prompt, "Q"},
+      {"quit question", "Do you really want to quit? (y/n)=> ", "Y"},
+  };
+  CallerLine line;
+  if (!line.start_node(voidrake, game, 1, caller_of(1)) || !line.wait_for("Zap a Key")) {
+    return false;
+  }
+  bench::SyscallCounter counter_of_calls;
+  if (!counter_of_calls.attach(line.pid())) {
+    std::fprintf(stderr, "system calls: this machine does not let the bench trace a node\n");
+    return false;
+  }
+  line.type(" ");
+  if (!line.wait_for("Press A Key")) {
+    return false;
+  }
+  line.type(" ");
+  bool first = true;
+  for (const VisitStep& step : steps) {
+    if (!line.wait_for(step.wait)) {
+      std::fprintf(stderr, "traced visit: no \"%s\" for the %s\n", step.wait.c_str(), step.screen);
+      return false;
+    }
+    line.settle(milliseconds(30));  // until the node waits for the key
+    line.take_received();
+    std::map<long, int> calls = counter_of_calls.take();
+    if (!first) {
+      waits.push_back({step.screen, std::move(calls)});  // the log-on's own are left out
+    }
+    first = false;
+    line.type(step.key);
+  }
+  line.wait_for("for playing");
+  line.settle(milliseconds(200));
+  // The node ends by itself after the goodbye; the counter reaps it.
+  counter_of_calls.finish();
+  struct rusage usage = {};
+  line.hang_up_and_wait(usage);
+  return true;
+}
+
+// What a key wait needs at least: read the key, look for mail, write the
+// record, write the screen, wait for the next key.
+constexpr int kCallsAKeyWaitNeeds = 5;
+
+void syscall_figures(const std::vector<CallsOfWait>& waits, bool breakdown) {
+  int most = 0;
+  std::string most_where;
+  int sum = 0;
+  for (const CallsOfWait& wait : waits) {
+    const int total = wait.total();
+    sum += total;
+    if (total > most) {
+      most = total;
+      most_where = wait.screen;
+    }
+    if (breakdown) {
+      std::printf("  %-20s %4d:", wait.screen.c_str(), total);
+      for (const auto& [number, count] : wait.calls) {
+        std::printf(" %s %d", bench::syscall_name(number), count);
+      }
+      std::printf("\n");
+    }
+  }
+  add_figure("system calls per key wait, most (" + most_where + ")", most, kCallsAKeyWaitNeeds,
+             "what a wait needs");
+  add_figure("system calls per key wait, mean",
+             waits.empty() ? 0 : static_cast<double>(sum) / static_cast<double>(waits.size()),
+             kCallsAKeyWaitNeeds, "what a wait needs", 2);
 }
 
 // Cells that differ between two terminals, as a caller would see them; the
@@ -532,9 +646,12 @@ int main(int argc, char** argv) {
   std::string record_path;
   std::string compare_path;
   bool visit_only = false;
+  bool show_calls = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--visit-only") == 0) {
       visit_only = true;
+    } else if (std::strcmp(argv[i], "--calls") == 0) {
+      show_calls = true;
     }
   }
   for (int i = 1; i + 1 < argc; ++i) {
@@ -565,6 +682,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   visit_figures(visit);
+  std::printf("The visit again, its system calls counted ...\n");
+  std::vector<CallsOfWait> traced;
+  if (run_traced_visit(voidrake, visit_game.path(), traced)) {
+    syscall_figures(traced, show_calls);
+  }
   if (!record_path.empty()) {
     record_visit(visit, record_path);
   }

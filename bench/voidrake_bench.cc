@@ -12,9 +12,11 @@
 //   voidrake_bench --visit-only    only the visit's writes, bytes and
 //                                  system calls
 //   voidrake_bench --calls         also each key wait's system calls by name
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,7 +121,24 @@ bool make_bench_game(session::GameDirectory& game, int pilots) {
   }
   config->deletion_days = 365;
   config->resurrection_days = 365;
-  return game.write_config(*config);
+  if (!game.write_config(*config)) {
+    return false;
+  }
+  // As a sysop's game is: installed some time ago, not a moment before its
+  // first caller (files changed in the last seconds are not kept by a node).
+  DIR* directory = opendir(game.path().c_str());
+  if (directory == nullptr) {
+    return false;
+  }
+  struct timespec hour_ago;
+  clock_gettime(CLOCK_REALTIME, &hour_ago);
+  hour_ago.tv_sec -= 3600;
+  const struct timespec times[2] = {hour_ago, hour_ago};
+  while (const struct dirent* entry = readdir(directory)) {
+    utimensat(dirfd(directory), entry->d_name, times, 0);
+  }
+  closedir(directory);
+  return true;
 }
 
 // The steps of a call up to the camp's prompt.

@@ -72,16 +72,45 @@ void save_current_pilot() {
   report_file_trouble(write_current_pilot(visit.current_pilot), kPlayersFile);
 }
 
+namespace {
+
+// The prompt's save. The common case, the caller's own pilot still on line
+// in its slot, also reads the header's count under the same lock; true then,
+// with `count` set. Every other case takes the full way of
+// save_current_pilot.
+bool save_and_count(int& count) {
+  if (visit.current_slot <= 0) {
+    return false;
+  }
+  if (visit.current_pilot.on_line) {
+    const RecordStatus status = write_playing_pilot(visit.current_slot, visit.current_pilot, count);
+    if (status == RecordStatus::ok) {
+      return true;
+    }
+    if (status != RecordStatus::taken) {
+      report_file_trouble(status, kPlayersFile);
+      return false;
+    }
+  }
+  save_current_pilot();
+  return false;
+}
+
+}  // namespace
+
 int menu_prompt() {
   door_discard_typeahead();
-  save_current_pilot();
-  PlayerRecord header;
   int count = visit.pilot_count;
-  RecordStatus status = read_pilot_count(header, count);
-  if (status == RecordStatus::ok) {
+  if (save_and_count(count)) {
     visit.pilot_count = count;
   } else {
-    report_file_trouble(status, kPlayersFile);
+    PlayerRecord header;
+    const RecordStatus status = read_pilot_count(header, count);
+    if (status == RecordStatus::ok) {
+      visit.pilot_count = count;
+    } else {
+      report_file_trouble(status, kPlayersFile);
+    }
   }
   read_mail();
   print_coded_format("\n^P[TL: %i] ^JPick one ^K@d ^J=>", door_time_left());

@@ -1,5 +1,7 @@
 #include "game/weapon_dealer.h"
 
+#include <vector>
+
 #include "door/door.h"
 #include "game/equipment.h"
 #include "game/file_trouble.h"
@@ -29,6 +31,9 @@ struct WeaponCounter {
   static Goods& buffer() { return visit.weapon; }
   static int8_t owned(const PlayerRecord& pilot) { return pilot.weapon; }
   static RecordStatus read(int number, Goods& into) { return read_weapon(number, into); }
+  static RecordStatus read_list(std::vector<Goods>& into) {
+    return read_weapons(kFirstGoodsForSale, kLastGoodsForSale, into);
+  }
   static TradeOutcome buy(PlayerRecord& pilot, int number, const Goods& goods) {
     return buy_weapon(pilot, number, goods);
   }
@@ -51,6 +56,9 @@ struct ShieldCounter {
   static Goods& buffer() { return visit.shield; }
   static int8_t owned(const PlayerRecord& pilot) { return pilot.shield; }
   static RecordStatus read(int number, Goods& into) { return read_shield(number, into); }
+  static RecordStatus read_list(std::vector<Goods>& into) {
+    return read_shields(kFirstGoodsForSale, kLastGoodsForSale, into);
+  }
   static TradeOutcome buy(PlayerRecord& pilot, int number, const Goods& goods) {
     return buy_shield(pilot, number, goods);
   }
@@ -75,15 +83,17 @@ template <typename Counter>
 void list_stock() {
   door_clear_screen();
   door_set_color(kStockColour, 0);
-  typename Counter::Goods goods;
-  for (int number = kFirstGoodsForSale; number <= kLastGoodsForSale; ++number) {
-    const RecordStatus status = Counter::read(number, goods);
-    if (status != RecordStatus::ok) {
-      report_file_trouble(status, Counter::kFile);
-      return;
-    }
-    door_printf("   %2i. %-23s %10ld credits\n", number, goods.name.c_str(),
+  // The whole list in one read: what the file holds is shown up to the
+  // first record that cannot be read, and that trouble is reported.
+  std::vector<typename Counter::Goods> stock;
+  const RecordStatus status = Counter::read_list(stock);
+  int number = kFirstGoodsForSale;
+  for (const typename Counter::Goods& goods : stock) {
+    door_printf("   %2i. %-23s %10ld credits\n", number++, goods.name.c_str(),
                 static_cast<long>(goods.cost));
+  }
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, Counter::kFile);
   }
 }
 

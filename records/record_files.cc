@@ -347,47 +347,63 @@ namespace {
 
 // Rewrites counted `slot` when `still_ours` says yes to what the slot holds
 // at that moment; taken, writing nothing, otherwise. The check and the write
-// happen under one exclusive lock on the slot's own bytes, with a shared one
-// on the header for its count (which changes only under a whole-file lock),
-// so nodes saving different pilots never wait for each other. A record that
-// is already there byte for byte is not written again: the file ends the
-// same, and most prompts change nothing.
+// happen under one lock: shared from the header (for its count, which
+// changes only under a whole-file lock) through the slot, read in one go,
+// and made exclusive on the slot's own bytes only when the record changed,
+// so nodes saving different pilots never wait for each other longer than a
+// read. A record that is already there byte for byte is not written again:
+// the file ends the same, and most prompts change nothing. `pilot_count`,
+// when given, gets the header's count whenever it was read.
 template <typename Check>
-RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Check still_ours) {
+RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Check still_ours,
+                                  int* pilot_count = nullptr) {
   if (slot < 1 || slot > kMaxPilots) {
     return RecordStatus::taken;
   }
   const int64_t offset = record_offset(slot, kPlayerRecordSize);
+  const int64_t through_slot = offset + kPlayerRecordSize;
   LockedFile file;
-  RecordStatus status = file.open(kPlayersFile, O_RDWR, LockMode::shared, 0, kPlayerRecordSize);
-  if (status == RecordStatus::ok) {
-    status = file.lock_range(LockMode::exclusive, offset, kPlayerRecordSize);
+  RecordStatus status = file.open(kPlayersFile, O_RDWR, LockMode::shared, 0, through_slot);
+  if (status != RecordStatus::ok) {
+    return status;
   }
+  int64_t size = 0;
+  status = file.size(size);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  // A file that ends before the slot counts fewer slots than `slot`.
+  std::vector<uint8_t> bytes(
+      static_cast<size_t>(size >= through_slot ? through_slot : kPlayerRecordSize));
+  status = file.read_at(0, bytes.data(), bytes.size());
   if (status != RecordStatus::ok) {
     return status;
   }
   PlayerBytes header;
-  int count = 0;
-  status = read_header(file, header, count);
-  if (status != RecordStatus::ok) {
-    return status;
+  std::copy_n(bytes.begin(), kPlayerRecordSize, header.begin());
+  const int count = clamped_pilot_count(header, size);
+  if (pilot_count != nullptr) {
+    *pilot_count = count;
   }
   if (slot > count) {
     return RecordStatus::taken;
   }
   PlayerBytes stored;
-  status = file.read_at(offset, stored.data(), stored.size());
-  if (status != RecordStatus::ok) {
-    return status;
-  }
+  std::copy_n(bytes.begin() + offset, kPlayerRecordSize, stored.begin());
   if (!still_ours(decode_player(stored))) {
     return RecordStatus::taken;
   }
-  const PlayerBytes bytes = encode_player(replacement);
-  if (bytes == stored) {
+  const PlayerBytes changed = encode_player(replacement);
+  if (changed == stored) {
     return RecordStatus::ok;
   }
-  return file.write_at(offset, bytes.data(), bytes.size());
+  // Nobody can have written the slot since it was read: that takes an
+  // exclusive lock, which our shared one kept out.
+  status = file.lock_range(LockMode::exclusive, offset, kPlayerRecordSize);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  return file.write_at(offset, changed.data(), changed.size());
 }
 
 }  // namespace
@@ -399,9 +415,17 @@ RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot, const std::st
 }
 
 RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot) {
-  return rewrite_counted_slot(slot, pilot, [&](const PlayerRecord& stored) {
-    return stored.bbs_name == pilot.bbs_name && stored.on_line;
-  });
+  int count = 0;
+  return write_playing_pilot(slot, pilot, count);
+}
+
+RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot, int& pilot_count) {
+  return rewrite_counted_slot(
+      slot, pilot,
+      [&](const PlayerRecord& stored) {
+        return stored.bbs_name == pilot.bbs_name && stored.on_line;
+      },
+      &pilot_count);
 }
 
 RecordStatus replace_pilot(int slot, const PlayerRecord& expected,
@@ -475,6 +499,62 @@ RecordStatus read_last_pilot_slot(int& last_slot) {
     last_slot = last;
   }
   return status;
+}
+
+namespace {
+
+// Records first..last of a file of fixed-size records under one shared lock
+// on their bytes, read in one go: as many whole ones as the file holds, and
+// the status of the first that could not be read.
+template <typename Bytes, typename Record>
+RecordStatus read_record_run(const char* name, int first, int last, int record_count,
+                             Record (*decode)(const Bytes&), std::vector<Record>& into) {
+  into.clear();
+  if (first > last) {
+    return RecordStatus::ok;
+  }
+  if (first < 0 || last >= record_count) {
+    return RecordStatus::short_file;
+  }
+  constexpr int64_t kSize = std::tuple_size<Bytes>::value;
+  const int64_t offset = record_offset(first, kSize);
+  const int64_t length = static_cast<int64_t>(last - first + 1) * kSize;
+  LockedFile file;
+  RecordStatus status = file.open(name, O_RDONLY, LockMode::shared, offset, length);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  int64_t size = 0;
+  status = file.size(size);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  const int64_t whole = std::clamp<int64_t>((size - offset) / kSize, 0, last - first + 1);
+  std::vector<uint8_t> bytes(static_cast<size_t>(whole * kSize));
+  if (whole > 0) {
+    status = file.read_at(offset, bytes.data(), bytes.size());
+    if (status != RecordStatus::ok) {
+      return status;
+    }
+  }
+  for (int64_t i = 0; i < whole; ++i) {
+    Bytes record;
+    std::copy_n(bytes.begin() + i * kSize, kSize, record.begin());
+    into.push_back(decode(record));
+  }
+  return whole == last - first + 1 ? RecordStatus::ok : RecordStatus::short_file;
+}
+
+}  // namespace
+
+RecordStatus read_weapons(int first, int last, std::vector<WeaponRecord>& into) {
+  return read_record_run<WeaponBytes, WeaponRecord>(kWeaponsFile, first, last, kGoodsRecordCount,
+                                                    decode_weapon, into);
+}
+
+RecordStatus read_shields(int first, int last, std::vector<ShieldRecord>& into) {
+  return read_record_run<ShieldBytes, ShieldRecord>(kShieldsFile, first, last, kGoodsRecordCount,
+                                                    decode_shield, into);
 }
 
 RecordStatus read_enemy(int number, EnemyRecord& into) {

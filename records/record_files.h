@@ -91,6 +91,10 @@ RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot,
 // takes every pilot off line) or the sysop has changed the stored copy since
 // the caller's node last wrote it, and writing it over would undo that.
 RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot);
+// The same, also giving the header's count (as read_pilot_count does) read
+// under the write's own lock whenever the header could be read: the save
+// and the count of the menu prompt in one.
+RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot, int& pilot_count);
 
 // Rewrites counted `slot` with `replacement` only while it still holds
 // exactly `expected`, checked under the write's own lock; taken otherwise,
@@ -116,6 +120,11 @@ RecordStatus read_last_pilot_slot(int& last_slot);
 RecordStatus read_enemy(int number, EnemyRecord& into);
 RecordStatus read_weapon(int number, WeaponRecord& into);
 RecordStatus read_shield(int number, ShieldRecord& into);
+// Records first..last, as read_weapon and read_shield give them one by one,
+// under one lock: as many as the file holds, with the status of the first
+// that could not be read (ok when all could). A dealer's list.
+RecordStatus read_weapons(int first, int last, std::vector<WeaponRecord>& into);
+RecordStatus read_shields(int first, int last, std::vector<ShieldRecord>& into);
 
 // vrcfg.dat: read whole; written to a temporary file and renamed over the old
 // one, so a crash never leaves it half written.

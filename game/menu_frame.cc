@@ -43,25 +43,39 @@ RecordStatus catch_up_with_maintenance(PlayerRecord& record) {
 
 }  // namespace
 
-RecordStatus write_current_pilot(PlayerRecord& record) {
+namespace {
+
+// write_current_pilot; `count`, when given, gets the header's count that the
+// write read under its lock.
+RecordStatus write_current_pilot_counting(PlayerRecord& record, int* count) {
+  int counted = -1;
   RecordStatus status = RecordStatus::taken;
   if (record.on_line && record.bbs_name == visit.current_pilot.bbs_name) {
-    status = write_playing_pilot(visit.current_slot, record);
+    status = write_playing_pilot(visit.current_slot, record, counted);
     if (status == RecordStatus::taken) {
       // Off line or no longer ours: which one, the plain write below tells.
       status = catch_up_with_maintenance(record);
       if (status != RecordStatus::ok) {
         return status;
       }
-      status = write_held_pilot(visit.current_slot, record);
+      status = write_held_pilot(visit.current_slot, record, std::string(), counted);
     }
   } else {
-    status = write_held_pilot(visit.current_slot, record, visit.current_pilot.bbs_name);
+    status = write_held_pilot(visit.current_slot, record, visit.current_pilot.bbs_name, counted);
   }
   if (status == RecordStatus::taken) {
     end_visit_without_slot();
   }
+  if (status == RecordStatus::ok && count != nullptr) {
+    *count = counted;
+  }
   return status;
+}
+
+}  // namespace
+
+RecordStatus write_current_pilot(PlayerRecord& record) {
+  return write_current_pilot_counting(record, nullptr);
 }
 
 void save_current_pilot() {
@@ -72,38 +86,20 @@ void save_current_pilot() {
   report_file_trouble(write_current_pilot(visit.current_pilot), kPlayersFile);
 }
 
-namespace {
-
-// The prompt's save. The common case, the caller's own pilot still on line
-// in its slot, also reads the header's count under the same lock; true then,
-// with `count` set. Every other case takes the full way of
-// save_current_pilot.
-bool save_and_count(int& count) {
-  if (visit.current_slot <= 0) {
-    return false;
-  }
-  if (visit.current_pilot.on_line) {
-    const RecordStatus status = write_playing_pilot(visit.current_slot, visit.current_pilot, count);
-    if (status == RecordStatus::ok) {
-      return true;
-    }
-    if (status != RecordStatus::taken) {
-      report_file_trouble(status, kPlayersFile);
-      return false;
-    }
-  }
-  save_current_pilot();
-  return false;
-}
-
-}  // namespace
-
 int menu_prompt() {
   door_discard_typeahead();
-  int count = visit.pilot_count;
-  if (save_and_count(count)) {
+  // The save reads the header's count under its own lock; only without a
+  // save (or when it failed) is the count read by itself.
+  int count = -1;
+  if (visit.current_slot > 0) {
+    const RecordStatus saved = write_current_pilot_counting(visit.current_pilot, &count);
+    // On a failure the record stays in memory and goes out at the next prompt.
+    report_file_trouble(saved, kPlayersFile);
+  }
+  if (count >= 0) {
     visit.pilot_count = count;
   } else {
+    count = visit.pilot_count;
     PlayerRecord header;
     const RecordStatus status = read_pilot_count(header, count);
     if (status == RecordStatus::ok) {

@@ -234,10 +234,20 @@ RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode,
   }
   // Non-blocking, so a pipe put in a file's place cannot hold the open up;
   // only regular files are used.
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = -1;
+  bool opened_writable = writable;
+  if (wants_kept && !writable) {
+    // A kept file serves later writers too, where the file lets us write.
+    do {
+      fd = ::open(name.c_str(), (flags & ~O_ACCMODE) | O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    opened_writable = fd >= 0;
+  }
+  if (fd < 0) {
+    do {
+      fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+  }
   if (fd < 0) {
     return status_of_open_error(errno);
   }
@@ -262,7 +272,7 @@ RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode,
     return locked;
   }
   fd_ = fd;
-  kept_ = wants_kept && keep(name, fd, writable, opened);
+  kept_ = wants_kept && keep(name, fd, opened_writable, opened);
   return RecordStatus::ok;
 }
 

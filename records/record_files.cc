@@ -409,9 +409,16 @@ RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Che
 }  // namespace
 
 RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot, const std::string& holder) {
+  int count = 0;
+  return write_held_pilot(slot, pilot, holder, count);
+}
+
+RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot, const std::string& holder,
+                              int& pilot_count) {
   const std::string& name = holder.empty() ? pilot.bbs_name : holder;
-  return rewrite_counted_slot(slot, pilot,
-                              [&](const PlayerRecord& stored) { return stored.bbs_name == name; });
+  return rewrite_counted_slot(
+      slot, pilot, [&](const PlayerRecord& stored) { return stored.bbs_name == name; },
+      &pilot_count);
 }
 
 RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot) {

@@ -85,6 +85,10 @@ RecordStatus find_uncounted_pilot(int& slot);
 // none (a game reset, the editor's delete or move): nothing is written then.
 RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot,
                               const std::string& holder = std::string());
+// The same, also giving the header's count read under the write's lock
+// whenever the header could be read.
+RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot, const std::string& holder,
+                              int& pilot_count);
 
 // write_held_pilot for the caller's own pilot while it plays: the slot must
 // also still be on line. taken when it is not: the day's maintenance (which

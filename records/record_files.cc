@@ -263,6 +263,53 @@ RecordStatus read_roster(std::vector<PlayerRecord>& pilots) {
   return read_slots(file, count, pilots);
 }
 
+RecordStatus update_roster(const std::function<bool(std::vector<PlayerBytes>& slots)>& change) {
+  LockedFile file;
+  RecordStatus status = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  PlayerBytes header;
+  int count = 0;
+  status = read_header(file, header, count);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(count) * kPlayerRecordSize);
+  status = file.read_at(kPlayerRecordSize, bytes.data(), bytes.size());
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  std::vector<PlayerBytes> slots(static_cast<size_t>(count));
+  for (size_t i = 0; i < slots.size(); ++i) {
+    std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(i) * kPlayerRecordSize, kPlayerRecordSize,
+                slots[i].begin());
+  }
+  const std::vector<PlayerBytes> stored = slots;
+  if (!change(slots)) {
+    return RecordStatus::ok;
+  }
+  // From the first changed slot to the last, the others as they were.
+  size_t first = slots.size();
+  size_t last = 0;
+  for (size_t i = 0; i < slots.size() && i < stored.size(); ++i) {
+    if (slots[i] != stored[i]) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  if (first == slots.size()) {
+    return RecordStatus::ok;
+  }
+  std::vector<uint8_t> changed;
+  changed.reserve((last - first + 1) * kPlayerRecordSize);
+  for (size_t i = first; i <= last; ++i) {
+    changed.insert(changed.end(), slots[i].begin(), slots[i].end());
+  }
+  return file.write_at(record_offset(static_cast<int>(first) + 1, kPlayerRecordSize),
+                       changed.data(), changed.size());
+}
+
 RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot,
                               PilotConflict conflict) {
   // Everything happens on this one descriptor: a second open would be a second

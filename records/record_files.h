@@ -55,6 +55,12 @@ RecordStatus read_pilot_count(PlayerRecord& header_buffer, int& pilot_count);
 // (clamped as above). pilots[0] is slot 1.
 RecordStatus read_roster(std::vector<PlayerRecord>& pilots);
 
+// One pass over the roster under one exclusive lock on players.dat (the
+// day's maintenance): `change` gets counted slots 1 ... as stored (slots[0]
+// is slot 1) and changes what it will; when it returns true the slots it
+// changed go back in one write before the lock is released.
+RecordStatus update_roster(const std::function<bool(std::vector<PlayerBytes>& slots)>& change);
+
 // Gives a new pilot a slot, under one exclusive lock on players.dat so two
 // nodes enlisting at the same moment never get the same slot: `preferred`
 // when it is still free, else the first free slot, else a new slot appended

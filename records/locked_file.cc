@@ -1,6 +1,7 @@
 #include "records/locked_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#include "records/record_files.h"
 
 namespace {
 
@@ -21,6 +24,10 @@ int lock_wait_ms = 5000;
 // longer (a whole roster pass) is then tried a thousand times a second.
 constexpr auto kFirstLockRetryPause = std::chrono::microseconds(20);
 constexpr auto kLongestLockRetryPause = std::chrono::microseconds(1000);
+// A whole-file exclusive lock (the day's maintenance, a slot claim) needs a
+// moment in which no node holds any record of the file; with many nodes
+// saving, such moments are short and come often, so it looks more often.
+constexpr auto kLongestWholeFileRetryPause = std::chrono::microseconds(50);
 
 bool try_lock(int fd, LockMode mode, int64_t start, int64_t length, int& error) {
   struct flock lock = {};
@@ -52,7 +59,10 @@ RecordStatus lock_with_wait(int fd, LockMode mode, int64_t start, int64_t length
       return RecordStatus::busy;
     }
     std::this_thread::sleep_for(pause);
-    pause = std::min<std::chrono::steady_clock::duration>(pause * 2, kLongestLockRetryPause);
+    const auto longest = mode == LockMode::exclusive && start == 0 && length == 0
+                             ? kLongestWholeFileRetryPause
+                             : kLongestLockRetryPause;
+    pause = std::min<std::chrono::steady_clock::duration>(pause * 2, longest);
   }
 }
 
@@ -143,12 +153,34 @@ bool names_same_file(const KeptFile& kept, const struct stat& named) {
          named.st_uid == kept.owner && named.st_gid == kept.group;
 }
 
-// Only plain reads and record writes are kept; appends, creates and
-// truncations open their file anew.
-bool keepable(int flags) {
+// The files of records that every visit uses and that are never removed:
+// a kept descriptor of a file that is removed or renamed away would hold it
+// (on a network file system as a hidden file in the game directory) until
+// its name is opened again. Only their plain reads and record writes are
+// kept; appends, creates and truncations open the file anew.
+bool keepable(const std::string& name, int flags) {
+  static const char* const kKeptNames[] = {kPlayersFile, kEnemiesFile, kWeaponsFile, kShieldsFile,
+                                           kConfigFile};
   const int access = flags & O_ACCMODE;
-  return (access == O_RDONLY || access == O_RDWR) && (flags & ~(O_ACCMODE | O_CLOEXEC)) == 0;
+  if ((access != O_RDONLY && access != O_RDWR) || (flags & ~(O_ACCMODE | O_CLOEXEC)) != 0) {
+    return false;
+  }
+  return std::any_of(std::begin(kKeptNames), std::end(kKeptNames),
+                     [&](const char* kept) { return name == kept; });
 }
+
+// A child made by fork shares the parent's open file descriptions, and with
+// them the owner of their locks: its locks and the parent's would merge
+// instead of conflicting. So a child never uses what the parent kept.
+void forget_kept_files_in_child() {
+  for (const KeptFile& kept : kept_files.files) {
+    ::close(kept.fd);
+  }
+  kept_files.files.clear();
+}
+
+[[maybe_unused]] const bool kForgetInChild =
+    pthread_atfork(nullptr, nullptr, forget_kept_files_in_child) == 0;
 
 void unlock_all(int fd) {
   struct flock lock = {};
@@ -205,7 +237,7 @@ bool keep(const std::string& name, int fd, bool writable, const struct stat& ope
 RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode, int64_t start,
                               int64_t length) {
   close();
-  const bool wants_kept = keepable(flags);
+  const bool wants_kept = keepable(name, flags);
   const bool writable = (flags & O_ACCMODE) == O_RDWR;
   if (wants_kept) {
     std::vector<KeptFile>& files = kept_files.files;

@@ -430,7 +430,8 @@ RecordStatus LockedFile::read_all(std::string& contents, int64_t most_bytes) con
     return RecordStatus::too_large;
   }
   // One read of the size we know and one byte more: a regular file that
-  // gives less than asked has ended. A file that grew meanwhile is read on.
+  // gives less than asked, and all it said it holds, has ended. A file that
+  // grew meanwhile is read on.
   std::string text(static_cast<size_t>(size) + 1, '\0');
   int64_t offset = 0;
   for (;;) {
@@ -451,7 +452,9 @@ RecordStatus LockedFile::read_all(std::string& contents, int64_t most_bytes) con
     if (offset > most_bytes) {
       return RecordStatus::too_large;  // grew while we read
     }
-    if (got == 0 || short_read) {
+    // A short read past the size we know is the end; one before it (a
+    // file system that reads in parts) is read on.
+    if (got == 0 || (short_read && offset >= size)) {
       break;
     }
   }

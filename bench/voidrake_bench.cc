@@ -629,10 +629,11 @@ double roster_rewrite_ms(int runs) {
 // once under one lock.
 void maintenance_floor() {
   const int journal = open(kMaintenanceLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // The locks are waited for in the kernel: no retries, no pauses.
   struct flock whole = {};
   whole.l_type = F_WRLCK;
   whole.l_whence = SEEK_SET;
-  fcntl(journal, F_OFD_SETLK, &whole);
+  fcntl(journal, F_OFD_SETLKW, &whole);
   uint8_t stage[179] = {};
   pwrite(journal, stage, sizeof stage, 0);
   // The date.
@@ -657,7 +658,7 @@ void maintenance_floor() {
   pwrite(journal, stage, sizeof stage, 0);
   // The pilots.
   const int players = open(kPlayersFile, O_RDWR | O_CLOEXEC);
-  fcntl(players, F_OFD_SETLK, &whole);
+  fcntl(players, F_OFD_SETLKW, &whole);
   std::vector<uint8_t> roster(static_cast<size_t>(kRosterSize + 1) * kPlayerRecordSize);
   pread(players, roster.data(), roster.size(), 0);
   pwrite(journal, roster.data() + kPlayerRecordSize, roster.size() - kPlayerRecordSize, 179);
@@ -895,6 +896,7 @@ int main(int argc, char** argv) {
   if (!maintenance_runs(15, maintenance_loaded)) {
     return 1;
   }
+  const double floor_loaded_ms = maintenance_floor_ms(15);
   const double busy_keys_per_second =
       static_cast<double>(busy.keys() - keys_before) / (milliseconds_since(load_start) / 1000.0);
   Percentiles echo_loaded;
@@ -950,6 +952,8 @@ int main(int argc, char** argv) {
   add_figure("maintenance, 50 busy nodes, slowest (ms)",
              *std::max_element(maintenance_loaded.begin(), maintenance_loaded.end()), floor_ms,
              "the floor alone", 3);
+  add_figure("maintenance, 50 busy nodes, median (ms) ", median(maintenance_loaded),
+             floor_loaded_ms, "the floor, same load", 3);
   print_figures();
 
   if (!compare_path.empty()) {

@@ -58,6 +58,7 @@ class CallerLine {
   // resource use (peak resident memory) comes back.
   bool hang_up_and_wait(struct rusage& usage);
   int fd() const { return fd_; }
+  pid_t pid() const { return pid_; }
 
  private:
   void strip(std::string_view bytes);

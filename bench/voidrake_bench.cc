@@ -9,15 +9,20 @@
 //   voidrake_bench --record FILE   also keeps the visit's byte stream
 //   voidrake_bench --compare FILE  replays a kept stream and this build's
 //                                  through the terminal, screen by screen
-//   voidrake_bench --visit-only    only the visit's writes and bytes
+//   voidrake_bench --visit-only    only the visit's writes, bytes and
+//                                  system calls
+//   voidrake_bench --calls         also each key wait's system calls by name
 //   voidrake_bench --mount DIR     also one node's key to prompt and the
 //                                  maintenance with the game directory in
 //                                  DIR (a network file system), beside the
 //                                  same on tmpfs (/dev/shm)
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,7 +41,9 @@
 
 #include "bench/caller_line.h"
 #include "bench/minimal_rendering.h"
+#include "bench/syscall_counter.h"
 #include "game/daily_maintenance.h"
+#include "game/news.h"
 #include "game/visit.h"
 #include "records/locked_file.h"
 #include "records/record_files.h"
@@ -123,7 +130,24 @@ bool make_bench_game(session::GameDirectory& game, int pilots) {
   }
   config->deletion_days = 365;
   config->resurrection_days = 365;
-  return game.write_config(*config);
+  if (!game.write_config(*config)) {
+    return false;
+  }
+  // As a sysop's game is: installed some time ago, not a moment before its
+  // first caller (files changed in the last seconds are not kept by a node).
+  DIR* directory = opendir(game.path().c_str());
+  if (directory == nullptr) {
+    return false;
+  }
+  struct timespec hour_ago;
+  clock_gettime(CLOCK_REALTIME, &hour_ago);
+  hour_ago.tv_sec -= 3600;
+  const struct timespec times[2] = {hour_ago, hour_ago};
+  while (const struct dirent* entry = readdir(directory)) {
+    utimensat(dirfd(directory), entry->d_name, times, 0);
+  }
+  closedir(directory);
+  return true;
 }
 
 // The steps of a call up to the camp's prompt.
@@ -207,6 +231,128 @@ bool run_visit(const std::string& voidrake, const std::string& game, std::vector
   line.hang_up_and_wait(usage);
   peak_kib = usage.ru_maxrss;
   return true;
+}
+
+// ---- the scripted visit: system calls per key wait ----------------------------
+
+// The same kind of visit from the main menu on, with Scotty's weapon list,
+// traced: the system calls the node makes from a key to its next key wait
+// (from the wait's return to the next wait's start).
+struct CallsOfWait {
+  std::string screen;
+  std::map<long, int> calls;
+  int total() const {
+    int sum = 0;
+    for (const auto& [number, count] : calls) {
+      sum += count;
+    }
+    return sum;
+  }
+};
+
+bool run_traced_visit(const std::string& voidrake, const std::string& game,
+                      std::vector<CallsOfWait>& waits) {
+  const std::string prompt = prompt_of(1);
+  const std::string zap = "Zap a Key, " + alias_of(1);
+  const std::string counter = "Buy  Sell  List  Quit =>";
+  const std::vector<VisitStep> steps = {
+      {"log-on", zap, " "},
+      {"main menu help", prompt, "I"},
+      {"instructions page", "<S>top, <N>onstop or <ENTER> for more? ", "N"},
+      {"instructions rest", zap, " "},
+      {"main menu help", prompt, "P"},
+      {"pilot list", zap, " "},
+      {"main menu prompt", prompt, "E"},
+      {"camp help", prompt, "V"},
+      {"stats screen", zap, " "},
+      {"camp help", prompt, "P"},
+      {"pilot list", zap, " "},
+      {"camp help", prompt, "?"},
+      {"camp help", prompt, "S"},
+      {"Scotty's help", prompt, "W"},
+      {"weapon counter", counter, "L"},
+      {"weapon list", counter, "Q"},
+      {"Scotty's prompt", prompt, "L"},
+      {"camp help", prompt, "Q"},
+      {"quit question", "Do you really want to quit? (y/n)=> ", "Y"},
+  };
+  CallerLine line;
+  if (!line.start_node(voidrake, game, 1, caller_of(1)) || !line.wait_for("Zap a Key")) {
+    return false;
+  }
+  bench::SyscallCounter counter_of_calls;
+  if (!counter_of_calls.attach(line.pid())) {
+    std::fprintf(stderr, "system calls: this machine does not let the bench trace a node\n");
+    return false;
+  }
+  line.type(" ");
+  if (!line.wait_for("Press A Key")) {
+    return false;
+  }
+  line.type(" ");
+  bool first = true;
+  for (const VisitStep& step : steps) {
+    if (!line.wait_for(step.wait)) {
+      std::fprintf(stderr, "traced visit: no \"%s\" for the %s\n", step.wait.c_str(), step.screen);
+      return false;
+    }
+    line.settle(milliseconds(30));  // until the node waits for the key
+    line.take_received();
+    std::map<long, int> calls = counter_of_calls.take();
+    if (!first) {
+      waits.push_back({step.screen, std::move(calls)});  // the log-on's own are left out
+    }
+    first = false;
+    line.type(step.key);
+  }
+  line.wait_for("for playing");
+  line.settle(milliseconds(200));
+  // The node ends by itself after the goodbye; the counter reaps it.
+  counter_of_calls.finish();
+  struct rusage usage = {};
+  line.hang_up_and_wait(usage);
+  return true;
+}
+
+// What a key wait needs at least: read the key, look for mail, write the
+// record, write the screen, wait for the next key.
+constexpr int kCallsAKeyWaitNeeds = 5;
+
+// The first wait is the log-on's end (the first main menu, where the pilot
+// goes on line and the node first opens the files it keeps): printed, but
+// left out of the figures, which run from the main menu on.
+void syscall_figures(const std::vector<CallsOfWait>& waits, bool breakdown) {
+  int most = 0;
+  std::string most_where;
+  int sum = 0;
+  int counted = 0;
+  for (const CallsOfWait& wait : waits) {
+    const int total = wait.total();
+    const bool log_on = &wait == &waits.front();
+    if (breakdown) {
+      std::printf("  %-20s %4d:", wait.screen.c_str(), total);
+      for (const auto& [number, count] : wait.calls) {
+        std::printf(" %s %d", bench::syscall_name(number), count);
+      }
+      std::printf("%s\n", log_on ? "  (the log-on's end)" : "");
+    }
+    if (log_on) {
+      add_figure("system calls, the log-on's end (first menu)", total, kCallsAKeyWaitNeeds,
+                 "what a wait needs");
+      continue;
+    }
+    sum += total;
+    ++counted;
+    if (total > most) {
+      most = total;
+      most_where = wait.screen;
+    }
+  }
+  add_figure("system calls per key wait, most (" + most_where + ")", most, kCallsAKeyWaitNeeds,
+             "what a wait needs");
+  add_figure("system calls per key wait, mean",
+             counted == 0 ? 0 : static_cast<double>(sum) / static_cast<double>(counted),
+             kCallsAKeyWaitNeeds, "what a wait needs", 2);
 }
 
 // Cells that differ between two terminals, as a caller would see them (a
@@ -482,6 +628,112 @@ double roster_rewrite_ms(int runs) {
   return median(samples);
 }
 
+// The floor under the maintenance, as plain system calls with no rules in
+// between: what the day must read and write. maint.lck locked and its stage
+// written down four times (the last time with the roster's records), the
+// date put into a new vrcfg.dat renamed over the old one, today.dat renamed
+// to yestrday.dat behind a fresh one, and players.dat read and written back
+// once under one lock.
+void maintenance_floor() {
+  const int journal = open(kMaintenanceLockFile, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  // The locks are waited for in the kernel: no retries, no pauses.
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  fcntl(journal, F_OFD_SETLKW, &whole);
+  uint8_t stage[179] = {};
+  pwrite(journal, stage, sizeof stage, 0);
+  // The date.
+  std::vector<uint8_t> config(kGameConfigSize);
+  const int old_config = open(kConfigFile, O_RDONLY | O_CLOEXEC);
+  pread(old_config, config.data(), config.size(), 0);
+  close(old_config);
+  const int new_config = open("vrcfg.dat.floor", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  pwrite(new_config, config.data(), config.size(), 0);
+  fsync(new_config);
+  close(new_config);
+  rename("vrcfg.dat.floor", kConfigFile);
+  pwrite(journal, stage, sizeof stage, 0);
+  // The news.
+  link("today.dat", "yestrday.dat.floor");
+  rename("yestrday.dat.floor", "yestrday.dat");
+  const std::string header = news_header();
+  const int news = open("today.dat.floor", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  pwrite(news, header.data(), header.size(), 0);
+  close(news);
+  rename("today.dat.floor", "today.dat");
+  pwrite(journal, stage, sizeof stage, 0);
+  // The pilots.
+  const int players = open(kPlayersFile, O_RDWR | O_CLOEXEC);
+  fcntl(players, F_OFD_SETLKW, &whole);
+  std::vector<uint8_t> roster(static_cast<size_t>(kRosterSize + 1) * kPlayerRecordSize);
+  pread(players, roster.data(), roster.size(), 0);
+  pwrite(journal, roster.data() + kPlayerRecordSize, roster.size() - kPlayerRecordSize, 179);
+  pwrite(journal, stage, sizeof stage, 0);
+  pwrite(players, roster.data() + kPlayerRecordSize, roster.size() - kPlayerRecordSize,
+         kPlayerRecordSize);
+  close(players);
+  pwrite(journal, stage, sizeof stage, 0);
+  close(journal);
+}
+
+double maintenance_floor_ms(int runs) {
+  std::vector<double> samples;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    maintenance_floor();
+    samples.push_back(milliseconds_since(start));
+  }
+  return median(samples);
+}
+
+// The system calls of `work`, run once in a child of the bench (in the
+// current directory) that the counter traces; -1 when it cannot be traced.
+template <typename Work>
+int system_calls_of(Work work) {
+  int go[2];
+  if (pipe(go) != 0) {
+    return -1;
+  }
+  const pid_t child = fork();
+  if (child == 0) {
+    char byte;
+    close(go[1]);
+    if (read(go[0], &byte, 1) != 1) {
+      _exit(1);
+    }
+    work();
+    _exit(0);
+  }
+  close(go[0]);
+  bench::SyscallCounter counter;
+  const bool traced = counter.attach(child);
+  if (write(go[1], "x", 1) != 1) {
+    return -1;
+  }
+  close(go[1]);
+  counter.finish();  // reaps the child
+  if (!traced) {
+    waitpid(child, nullptr, 0);
+    return -1;
+  }
+  int calls = 0;
+  for (const auto& [number, count] : counter.take()) {
+    calls += count;
+  }
+  return calls - 2;  // the child's read of the go-ahead and its exit
+}
+
+// One maintenance on a date it has not run on, in the current directory.
+void one_maintenance() {
+  visit.config.last_maintenance = {2000, 1, 1};
+  write_config(visit.config);
+  visit.pilot_count = kRosterSize;
+  const int calls = system_calls_of([] { daily_maintenance(); });
+  const int floor = system_calls_of(maintenance_floor);
+  add_figure("maintenance of 200 pilots, system calls", calls, floor, "the floor's");
+}
+
 // ---- start-up and memory -------------------------------------------------------------
 
 bool start_up_times(const std::string& voidrake, const std::string& game, const std::string& empty,
@@ -595,9 +847,12 @@ int main(int argc, char** argv) {
   std::string compare_path;
   std::string mount_path;
   bool visit_only = false;
+  bool show_calls = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--visit-only") == 0) {
       visit_only = true;
+    } else if (std::strcmp(argv[i], "--calls") == 0) {
+      show_calls = true;
     }
   }
   for (int i = 1; i + 1 < argc; ++i) {
@@ -639,6 +894,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   visit_figures(visit);
+  std::printf("The visit again, its system calls counted ...\n");
+  std::vector<CallsOfWait> traced;
+  if (run_traced_visit(voidrake, visit_game.path(), traced)) {
+    syscall_figures(traced, show_calls);
+  }
   if (!record_path.empty()) {
     record_visit(visit, record_path);
   }
@@ -692,6 +952,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double rewrite_ms = roster_rewrite_ms(15);
+  const double floor_ms = maintenance_floor_ms(15);
+  one_maintenance();
 
   std::printf("%d busy nodes ...\n", kBusyNodes);
   BusyNodes busy;
@@ -708,19 +970,64 @@ int main(int argc, char** argv) {
   if (!maintenance_runs(15, maintenance_loaded)) {
     return 1;
   }
+  const double floor_loaded_ms = maintenance_floor_ms(15);
   const double busy_keys_per_second =
       static_cast<double>(busy.keys() - keys_before) / (milliseconds_since(load_start) / 1000.0);
+  Percentiles echo_loaded;
+  {
+    CallerLine line;
+    if (!line.start(busy_game.path(), {self, "--echo"}) ||
+        !key_to_prompt(line, "Pick one Echo =>", "?", 2000, echo_loaded)) {
+      return 1;
+    }
+  }
   busy.stop();
+
+  // Every slot of the roster busy but the measured node's: 200 nodes in all.
+  constexpr int kManyBusyNodes = kRosterSize - 1;
+  std::printf("%d busy nodes ...\n", kManyBusyNodes);
+  Percentiles loaded_many;
+  Percentiles echo_many;
+  double many_keys_per_second = 0;
+  {
+    BusyNodes many;
+    if (!many.start(voidrake, busy_game.path(), kManyBusyNodes)) {
+      std::fprintf(stderr, "the busy nodes did not reach their prompts\n");
+      return 1;
+    }
+    const long many_before = many.keys();
+    const auto many_start = Clock::now();
+    if (!key_to_prompt(node, prompt_of(1), "?", 2000, loaded_many)) {
+      return 1;
+    }
+    CallerLine line;
+    if (!line.start(busy_game.path(), {self, "--echo"}) ||
+        !key_to_prompt(line, "Pick one Echo =>", "?", 2000, echo_many)) {
+      return 1;
+    }
+    many_keys_per_second =
+        static_cast<double>(many.keys() - many_before) / (milliseconds_since(many_start) / 1000.0);
+  }
   add_figure("key to prompt p50, 50 busy nodes (ms)", loaded.p50, alone.p50, "1 node", 3);
   add_figure("key to prompt p99, 50 busy nodes (ms)", loaded.p99, alone.p99, "1 node", 3);
+  add_figure("echo round trip p50 / p99, 50 busy (ms)", echo_loaded.p50, echo_loaded.p99,
+             "(p99 in baseline)", 3);
   add_figure("keys per second of the 50 busy nodes", busy_keys_per_second, 0, "", 0);
-  add_figure("maintenance of 200 pilots, median (ms)", median(maintenance_alone), rewrite_ms,
-             "roster read+written", 2);
-  add_figure("maintenance, 50 busy nodes, median (ms)", median(maintenance_loaded),
-             median(maintenance_alone), "alone", 2);
+  add_figure("key to prompt p50, 200 nodes (ms)", loaded_many.p50, echo_many.p50, "echo, same load",
+             3);
+  add_figure("key to prompt p99, 200 nodes (ms)", loaded_many.p99, echo_many.p99, "echo, same load",
+             3);
+  add_figure("keys per second of the 199 busy nodes", many_keys_per_second, 0, "", 0);
+  add_figure("maintenance of 200 pilots, median (ms)", median(maintenance_alone), floor_ms,
+             "the floor (bench)", 3);
+  add_figure("roster read and written once, median (ms)", rewrite_ms, floor_ms, "the floor", 3);
+  add_figure("maintenance, 50 busy nodes, median (ms)", median(maintenance_loaded), floor_ms,
+             "the floor alone", 3);
   add_figure("maintenance, 50 busy nodes, slowest (ms)",
-             *std::max_element(maintenance_loaded.begin(), maintenance_loaded.end()),
-             median(maintenance_alone), "alone", 2);
+             *std::max_element(maintenance_loaded.begin(), maintenance_loaded.end()), floor_ms,
+             "the floor alone", 3);
+  add_figure("maintenance, 50 busy nodes, median (ms) ", median(maintenance_loaded),
+             floor_loaded_ms, "the floor, same load", 3);
   if (!mount_path.empty() && !volume_figures(voidrake, mount_path)) {
     return 1;
   }

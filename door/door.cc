@@ -169,12 +169,18 @@ void door_show_file(const char* name) {
   const bool last_line_ended = !contents.empty() && contents.back() == '\n';
   bool nonstop = false;
   int shown = 0;
+  // A key can only answer what the caller has seen, and output goes out at
+  // the key wait or when the buffer is full: the line is looked at after the
+  // first line and whenever output went out since, not after every line.
+  size_t buffered = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     door_puts(lines[i]);
     if (i + 1 < lines.size() || last_line_ended) {
       door_putch('\n');
     }
-    if (door_key_pressed()) {
+    const bool sent = i == 0 || kit.output.size() < buffered;
+    buffered = kit.output.size();
+    if (sent && door_key_pressed()) {
       // Space stops the display; other keys typed meanwhile are thrown away.
       const bool space = discard_typeahead(' ');
       end_if_carrier_lost();

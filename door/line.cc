@@ -139,6 +139,37 @@ namespace {
 // mode belongs to the open file, which the BBS, the shell that started the
 // door and the external programs share. A socket needs no switch: each send
 // alone does not wait.
+//
+// Better still is a description of our own: the line opened once more
+// through /proc, non-blocking from the start, so nothing that others share
+// is ever switched (and a killed node leaves nothing switched behind).
+// Where that cannot be had, each write switches the shared one as above.
+int own_line_fd = -1;
+int own_line_for = -1;  // the kit.out_fd it was opened for
+
+bool same_file(int a, int b) {
+  struct stat first, second;
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino && first.st_rdev == second.st_rdev;
+}
+
+int own_nonblocking_line() {
+  if (own_line_for == kit.out_fd) {
+    return own_line_fd;
+  }
+  if (own_line_fd >= 0) {
+    ::close(own_line_fd);
+  }
+  own_line_for = kit.out_fd;
+  const std::string path = "/proc/self/fd/" + std::to_string(kit.out_fd);
+  own_line_fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  if (own_line_fd >= 0 && !same_file(own_line_fd, kit.out_fd)) {
+    ::close(own_line_fd);
+    own_line_fd = -1;
+  }
+  return own_line_fd;
+}
+
 void make_writes_nonblocking() {
   const int flags = fcntl(kit.out_fd, F_GETFL);
   if (flags >= 0 && (flags & O_NONBLOCK) == 0 &&
@@ -152,12 +183,18 @@ void write_line(const std::string& bytes) {
   const char* data = bytes.data();
   size_t size = bytes.size();
   int64_t last_progress = now_milliseconds();
+  int out_fd = kit.out_fd;
   if (!kit.socket) {
-    make_writes_nonblocking();
+    const int own = own_nonblocking_line();
+    if (own >= 0) {
+      out_fd = own;
+    } else {
+      make_writes_nonblocking();
+    }
   }
   while (size > 0) {
-    const ssize_t written = kit.socket ? ::send(kit.out_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL)
-                                       : ::write(kit.out_fd, data, size);
+    const ssize_t written = kit.socket ? ::send(out_fd, data, size, MSG_DONTWAIT | MSG_NOSIGNAL)
+                                       : ::write(out_fd, data, size);
     if (written > 0) {
       data += written;
       size -= static_cast<size_t>(written);
@@ -176,7 +213,7 @@ void write_line(const std::string& bytes) {
         lose_carrier();
         break;
       }
-      struct pollfd ready = {kit.out_fd, POLLOUT, 0};
+      struct pollfd ready = {out_fd, POLLOUT, 0};
       poll(&ready, 1, static_cast<int>(std::min<int64_t>(1000, allowed - stalled)));
       continue;
     }

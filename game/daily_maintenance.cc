@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 #include "door/door.h"
 #include "game/file_trouble.h"
@@ -191,6 +193,85 @@ bool age_slot(int slot, const PlayerRecord& before, bool resumed) {
   return true;
 }
 
+// Ages the whole roster in one pass under one lock on players.dat: the
+// records as they were go into maint.lck first (stage roster), then every
+// slot that still holds its record gets the aged one, all in one write.
+// Resumed (the journal is at the roster stage already), a slot that no
+// longer holds its record was aged before the interruption (or saved by its
+// node since) and is left alone; its mail and news are made good, each only
+// if still missing, as age_slot does. False when the records could not be
+// written down (a full disk) and the journal is still before the first
+// slot: the slots are then aged one by one. `stopped` when the roster could
+// not be had; the journal then keeps it for the next start.
+bool age_roster(const LockedFile& lock, MaintenanceJournal& journal, bool& stopped) {
+  using Stage = MaintenanceJournal::Stage;
+  const bool resumed = journal.stage == Stage::roster;
+  struct Aged {
+    int slot;
+    PlayerRecord record;
+    AgingResult result;
+    bool now;  // aged by this run
+  };
+  std::vector<Aged> aged;
+  RecordStatus noted = RecordStatus::ok;
+  const RecordStatus status = update_roster([&](std::vector<PlayerBytes>& slots) {
+    if (!resumed) {
+      MaintenanceJournal roster = journal;
+      roster.stage = Stage::roster;
+      roster.roster_before = slots;
+      noted = write_journal(lock, roster);
+      if (noted != RecordStatus::ok) {
+        return false;
+      }
+      journal = roster;
+    }
+    aged.clear();
+    const size_t slots_known = std::min(slots.size(), journal.roster_before.size());
+    for (size_t i = 0; i < slots_known; ++i) {
+      const PlayerRecord before = decode_player(journal.roster_before[i]);
+      if (is_free_slot(before)) {
+        continue;
+      }
+      Aged slot{static_cast<int>(i) + 1, before, {}, slots[i] == journal.roster_before[i]};
+      slot.result = age_pilot(slot.record, visit.config);
+      if (slot.now) {
+        slots[i] = encode_player(slot.record);
+      }
+      aged.push_back(slot);
+    }
+    return true;
+  });
+  if (noted != RecordStatus::ok) {
+    return false;
+  }
+  if (status != RecordStatus::ok) {
+    report_file_trouble(status, kPlayersFile);
+    stopped = journal.stage == Stage::roster;
+    return stopped;
+  }
+  for (const Aged& slot : aged) {
+    if (slot.now) {
+      ++figures.aged;
+      figures.expired += slot.result.expired ? 1 : 0;
+      figures.rescued += slot.result.rescued ? 1 : 0;
+    }
+    if (slot.result.expired) {
+      // The roster went in first: a letter that waited for the mail file's
+      // lock then finds the slot no longer his and is refused.
+      const std::string mail = mail_file_name(slot.slot);
+      report_file_trouble(remove_text_file(mail), mail);
+    }
+    if (slot.result.rescued) {
+      const std::string entry = rescued_news(slot.record.alias);
+      if (slot.now || !news_holds(entry)) {
+        append_news(entry);
+      }
+    }
+    print_coded(".");
+  }
+  return true;
+}
+
 // Carries the maintenance that `journal` describes through to its end, each
 // step written down in maint.lck before it is taken. False when it had to
 // stop; what it did stays done and the next start goes on from there.
@@ -251,6 +332,18 @@ bool run_maintenance(const LockedFile& lock, MaintenanceJournal& journal) {
   }
   print_coded("Finished.\n");
 
+  bool stopped = false;
+  if ((journal.stage == Stage::roster || journal.slot == 0) && age_roster(lock, journal, stopped)) {
+    if (stopped) {
+      return false;
+    }
+    print_coded("Finished.\n");
+    print_coded("Updating config file...");
+    report_file_trouble(write_journal(lock, MaintenanceJournal{}), kMaintenanceLockFile);
+    print_coded("Finished.\n");
+    log_maintenance_done(journal.date, resumed);
+    return true;
+  }
   PlayerRecord pilot;  // the header first, then each slot in turn
   int count = visit.pilot_count;
   if (read_pilot_count(pilot, count) == RecordStatus::ok) {

@@ -410,4 +410,62 @@ TEST_F(MaintenanceFiles, AnInterruptedMaintenanceGoesOnFromTheSlotItWasAt) {
   EXPECT_EQ(read_journal(lock).stage, MaintenanceJournal::Stage::idle);
 }
 
+// Cut off after the whole roster's records went into maint.lck and slot 1's
+// aged record went in, but before slot 3's and before the rescue was in the
+// news: nobody is aged twice, slot 3 is aged once, the rescue is told once
+// and slot 3's mail still goes.
+TEST_F(MaintenanceFiles, AnInterruptedRosterPassAgesOnlyTheSlotsStillAsTheyWere) {
+  GameConfig recorded = visit.config;
+  recorded.last_maintenance = today_date();
+  recorded.days_running = 8;
+  ASSERT_EQ(write_config(recorded), RecordStatus::ok);
+  ASSERT_EQ(rotate_text_file("today.dat", "yestrday.dat", news_header()), RecordStatus::ok);
+  MaintenanceJournal journal;
+  journal.stage = MaintenanceJournal::Stage::roster;
+  journal.date = today_date();
+  for (int slot = 1; slot <= 3; ++slot) {
+    PlayerRecord pilot;
+    ASSERT_EQ(read_pilot(slot, pilot), RecordStatus::ok);
+    journal.roster_before.push_back(encode_player(pilot));
+  }
+  journal.slot = 3;
+  PlayerRecord aged = decode_player(journal.roster_before[0]);
+  age_pilot(aged, visit.config);
+  ASSERT_EQ(write_pilot(1, aged), RecordStatus::ok);
+  {
+    LockedFile lock;
+    ASSERT_EQ(lock.open(kMaintenanceLockFile, O_RDWR | O_CREAT, LockMode::exclusive),
+              RecordStatus::ok);
+    ASSERT_EQ(write_journal(lock, journal), RecordStatus::ok);
+    ASSERT_EQ(read_journal(lock), journal);
+  }
+  visit.config = recorded;
+
+  daily_maintenance();
+  expect_maintained_once();
+  LockedFile lock;
+  ASSERT_EQ(lock.open(kMaintenanceLockFile, O_RDONLY, LockMode::shared), RecordStatus::ok);
+  EXPECT_EQ(read_journal(lock).stage, MaintenanceJournal::Stage::idle);
+}
+
+// The roster's records are written before the fixed part that names their
+// stage; records cut off read back as the stage before the first pilot.
+TEST_F(MaintenanceFiles, ARosterJournalCutOffReadsAsBeforeTheFirstPilot) {
+  LockedFile lock;
+  ASSERT_EQ(lock.open(kMaintenanceLockFile, O_RDWR | O_CREAT, LockMode::exclusive),
+            RecordStatus::ok);
+  MaintenanceJournal journal;
+  journal.stage = MaintenanceJournal::Stage::roster;
+  journal.date = today_date();
+  journal.roster_before = {encode_player(blank_pilot()), encode_player(blank_pilot())};
+  journal.slot = 2;
+  ASSERT_EQ(write_journal(lock, journal), RecordStatus::ok);
+  ASSERT_EQ(read_journal(lock), journal);
+  ASSERT_EQ(lock.truncate(kMaintenanceJournalSize + kPlayerRecordSize), RecordStatus::ok);
+  const MaintenanceJournal cut = read_journal(lock);
+  EXPECT_EQ(cut.stage, MaintenanceJournal::Stage::pilots);
+  EXPECT_EQ(cut.slot, 0);
+  EXPECT_EQ(cut.date, today_date());
+}
+
 }  // namespace

@@ -65,7 +65,8 @@ std::vector<std::string> help_section_lines(std::string menu_contents, std::stri
 void show_help_section(const std::string& name) {
   door_clear_screen();
   std::string contents;
-  RecordStatus status = read_text_file("menu.dat", contents);
+  // Kept between showings while menu.dat stays as it is.
+  RecordStatus status = read_kept_text_file("menu.dat", contents);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, "menu.dat");
     return;

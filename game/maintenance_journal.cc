@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -45,13 +46,63 @@ constexpr size_t kSlot = 25;
 constexpr size_t kBefore = 27;
 static_assert(kBefore + kPlayerRecordSize == kChecksumOffset);
 
+// The roster's records, after the fixed part: the records, then a checksum
+// over them.
+constexpr int64_t kRosterPart = kMaintenanceJournalSize;
+
+uint32_t checksum_of(const std::vector<uint8_t>& bytes, size_t size) {
+  uint32_t hash = 2166136261u;
+  for (size_t i = 0; i < size; ++i) {
+    hash = (hash ^ bytes[i]) * 16777619u;
+  }
+  return hash;
+}
+
+bool read_roster_part(const LockedFile& lock_file, int slots, std::vector<PlayerBytes>& roster) {
+  if (slots < 0 || slots > kMaxPilots) {
+    return false;
+  }
+  const size_t records = static_cast<size_t>(slots) * kPlayerRecordSize;
+  std::vector<uint8_t> bytes(records + 4);
+  if (lock_file.read_at(kRosterPart, bytes.data(), bytes.size()) != RecordStatus::ok) {
+    return false;
+  }
+  uint32_t stored = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    stored |= static_cast<uint32_t>(bytes[records + i]) << (8 * i);
+  }
+  if (stored != checksum_of(bytes, records)) {
+    return false;
+  }
+  roster.resize(static_cast<size_t>(slots));
+  for (int slot = 0; slot < slots; ++slot) {
+    std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(slot) * kPlayerRecordSize, kPlayerRecordSize,
+                roster[static_cast<size_t>(slot)].begin());
+  }
+  return true;
+}
+
+RecordStatus write_roster_part(const LockedFile& lock_file,
+                               const std::vector<PlayerBytes>& roster) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(roster.size() * kPlayerRecordSize + 4);
+  for (const PlayerBytes& record : roster) {
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  const uint32_t sum = checksum_of(bytes, bytes.size());
+  for (size_t i = 0; i < 4; ++i) {
+    bytes.push_back(static_cast<uint8_t>(sum >> (8 * i)));
+  }
+  return lock_file.write_at(kRosterPart, bytes.data(), bytes.size());
+}
+
 }  // namespace
 
 MaintenanceJournal read_journal(const LockedFile& lock_file) {
   JournalBytes bytes;
   if (lock_file.read_at(0, bytes.data(), bytes.size()) != RecordStatus::ok ||
       !std::equal(std::begin(kMagic), std::end(kMagic), bytes.begin()) ||
-      get(bytes, kChecksumOffset, 4) != checksum(bytes) || bytes[kStage] > 3) {
+      get(bytes, kChecksumOffset, 4) != checksum(bytes) || bytes[kStage] > 4) {
     return MaintenanceJournal{};
   }
   MaintenanceJournal journal;
@@ -63,10 +114,21 @@ MaintenanceJournal read_journal(const LockedFile& lock_file) {
   journal.news_inode = get(bytes, kInode, 8);
   journal.slot = static_cast<int16_t>(get(bytes, kSlot, 2));
   std::copy_n(bytes.begin() + kBefore, kPlayerRecordSize, journal.before.begin());
+  if (journal.stage == MaintenanceJournal::Stage::roster &&
+      !read_roster_part(lock_file, journal.slot, journal.roster_before)) {
+    journal.stage = MaintenanceJournal::Stage::pilots;
+    journal.slot = 0;
+  }
   return journal;
 }
 
 RecordStatus write_journal(const LockedFile& lock_file, const MaintenanceJournal& journal) {
+  if (journal.stage == MaintenanceJournal::Stage::roster) {
+    const RecordStatus written = write_roster_part(lock_file, journal.roster_before);
+    if (written != RecordStatus::ok) {
+      return written;
+    }
+  }
   JournalBytes bytes{};
   std::copy(std::begin(kMagic), std::end(kMagic), bytes.begin());
   bytes[kStage] = static_cast<uint8_t>(journal.stage);
@@ -75,7 +137,10 @@ RecordStatus write_journal(const LockedFile& lock_file, const MaintenanceJournal
   bytes[kDay] = static_cast<uint8_t>(journal.date.day);
   put(bytes, kDevice, journal.news_device, 8);
   put(bytes, kInode, journal.news_inode, 8);
-  put(bytes, kSlot, static_cast<uint16_t>(journal.slot), 2);
+  const int slot = journal.stage == MaintenanceJournal::Stage::roster
+                       ? static_cast<int>(journal.roster_before.size())
+                       : journal.slot;
+  put(bytes, kSlot, static_cast<uint16_t>(slot), 2);
   std::copy(journal.before.begin(), journal.before.end(), bytes.begin() + kBefore);
   put(bytes, kChecksumOffset, checksum(bytes), 4);
   // One write of a few bytes into blocks the file already has (after the

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "records/locked_file.h"
 #include "records/record_codec.h"
@@ -16,7 +17,8 @@ struct MaintenanceJournal {
     idle = 0,       // no maintenance under way
     recording = 1,  // vrcfg.dat is being given the date; nothing else done yet
     news = 2,       // the date is recorded; the news is being rotated
-    pilots = 3,     // the news is done; the pilots are being aged
+    pilots = 3,     // the news is done; the pilots are being aged one by one
+    roster = 4,     // the news is done; the whole roster is being aged at once
   };
   Stage stage = Stage::idle;
   RecordDate date;  // the day being maintained
@@ -28,6 +30,9 @@ struct MaintenanceJournal {
   // before: while the slot still holds that record it has not been aged.
   int slot = 0;
   PlayerBytes before{};
+  // roster: slots 1 ... as they were before (free ones too): a slot that
+  // still holds its record has not been aged.
+  std::vector<PlayerBytes> roster_before;
   bool operator==(const MaintenanceJournal&) const = default;
 };
 
@@ -35,6 +40,9 @@ inline constexpr int kMaintenanceJournalSize = 179;
 
 // A file too short, of another layout or with a wrong checksum reads as idle:
 // the date in vrcfg.dat then decides, and it is recorded before any pilot is
-// aged.
+// aged. The roster's records follow the fixed part, with a checksum of
+// their own, and are written before it: a write of them cut off leaves the
+// stage that came before, and a roster stage whose records do not read back
+// whole reads as the stage before the first pilot (pilots at slot 0).
 MaintenanceJournal read_journal(const LockedFile& lock_file);
 RecordStatus write_journal(const LockedFile& lock_file, const MaintenanceJournal& journal);

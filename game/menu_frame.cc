@@ -43,25 +43,30 @@ RecordStatus catch_up_with_maintenance(PlayerRecord& record) {
 }
 
 // write_current_pilot without its ending: taken when the slot no longer
-// holds the caller's pilot. Nothing here prints or waits.
-RecordStatus store_current_pilot(PlayerRecord& record) {
+// holds the caller's pilot. Nothing here prints or waits. `count`, when
+// given, gets the header's count that the write read under its lock.
+RecordStatus store_current_pilot(PlayerRecord& record, int* count = nullptr) {
+  int counted = -1;
   RecordStatus status = RecordStatus::taken;
   // While the pilot plays, also a record going off line (a quit, a hang-up)
   // is first written only while the stored copy is on line: when another
   // node's maintenance took it off line meanwhile, the day's share goes in
   // first.
   if (visit.current_pilot.on_line && record.bbs_name == visit.current_pilot.bbs_name) {
-    status = write_playing_pilot(visit.current_slot, record);
+    status = write_playing_pilot(visit.current_slot, record, counted);
     if (status == RecordStatus::taken) {
       // Off line or no longer ours: which one, the plain write below tells.
       status = catch_up_with_maintenance(record);
       if (status != RecordStatus::ok) {
         return status;
       }
-      status = write_held_pilot(visit.current_slot, record);
+      status = write_held_pilot(visit.current_slot, record, std::string(), counted);
     }
   } else {
-    status = write_held_pilot(visit.current_slot, record, visit.current_pilot.bbs_name);
+    status = write_held_pilot(visit.current_slot, record, visit.current_pilot.bbs_name, counted);
+  }
+  if (status == RecordStatus::ok && count != nullptr) {
+    *count = counted;
   }
   return status;
 }
@@ -87,12 +92,22 @@ void save_pilot_when_call_ends() {
   door_set_end_handler(save_at_call_end);
 }
 
-RecordStatus write_current_pilot(PlayerRecord& record) {
-  const RecordStatus status = store_current_pilot(record);
+namespace {
+
+// write_current_pilot; `count`, when given, gets the header's count that the
+// write read under its lock.
+RecordStatus write_current_pilot_counting(PlayerRecord& record, int* count) {
+  const RecordStatus status = store_current_pilot(record, count);
   if (status == RecordStatus::taken) {
     end_visit_without_slot();
   }
   return status;
+}
+
+}  // namespace
+
+RecordStatus write_current_pilot(PlayerRecord& record) {
+  return write_current_pilot_counting(record, nullptr);
 }
 
 void save_current_pilot() {
@@ -105,14 +120,25 @@ void save_current_pilot() {
 
 int menu_prompt() {
   door_discard_typeahead();
-  save_current_pilot();
-  PlayerRecord header;
-  int count = visit.pilot_count;
-  RecordStatus status = read_pilot_count(header, count);
-  if (status == RecordStatus::ok) {
+  // The save reads the header's count under its own lock; only without a
+  // save (or when it failed) is the count read by itself.
+  int count = -1;
+  if (visit.current_slot > 0) {
+    const RecordStatus saved = write_current_pilot_counting(visit.current_pilot, &count);
+    // On a failure the record stays in memory and goes out at the next prompt.
+    report_file_trouble(saved, kPlayersFile);
+  }
+  if (count >= 0) {
     visit.pilot_count = count;
   } else {
-    report_file_trouble(status, kPlayersFile);
+    count = visit.pilot_count;
+    PlayerRecord header;
+    const RecordStatus status = read_pilot_count(header, count);
+    if (status == RecordStatus::ok) {
+      visit.pilot_count = count;
+    } else {
+      report_file_trouble(status, kPlayersFile);
+    }
   }
   read_mail();
   print_coded_format("\n^P[TL: %i] ^JPick one ^K@d ^J=>", door_time_left());

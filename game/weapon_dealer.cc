@@ -1,5 +1,7 @@
 #include "game/weapon_dealer.h"
 
+#include <vector>
+
 #include "door/door.h"
 #include "game/equipment.h"
 #include "game/file_trouble.h"
@@ -31,6 +33,9 @@ struct WeaponCounter {
   static RecordStatus read(int number, Goods& into, FieldFault& fault) {
     return read_weapon(number, into, &fault);
   }
+  static RecordStatus read_list(std::vector<Goods>& into, FieldFault& fault) {
+    return read_weapons(kFirstGoodsForSale, kLastGoodsForSale, into, &fault);
+  }
   static TradeOutcome buy(PlayerRecord& pilot, int number, const Goods& goods) {
     return buy_weapon(pilot, number, goods);
   }
@@ -54,6 +59,9 @@ struct ShieldCounter {
   static constexpr const char* kWhat = "shield";
   static RecordStatus read(int number, Goods& into, FieldFault& fault) {
     return read_shield(number, into, &fault);
+  }
+  static RecordStatus read_list(std::vector<Goods>& into, FieldFault& fault) {
+    return read_shields(kFirstGoodsForSale, kLastGoodsForSale, into, &fault);
   }
   static TradeOutcome buy(PlayerRecord& pilot, int number, const Goods& goods) {
     return buy_shield(pilot, number, goods);
@@ -79,16 +87,18 @@ template <typename Counter>
 void list_stock() {
   door_clear_screen();
   door_set_color(kStockColour, 0);
-  typename Counter::Goods goods;
-  for (int number = kFirstGoodsForSale; number <= kLastGoodsForSale; ++number) {
-    FieldFault fault{};
-    const RecordStatus status = Counter::read(number, goods, fault);
-    if (status != RecordStatus::ok) {
-      report_record_trouble(status, Counter::kFile, Counter::kWhat, number, fault);
-      return;
-    }
-    door_printf("   %2i. %-23s %10ld credits\n", number, goods.name.c_str(),
+  // The whole list in one read: what the file holds is shown up to the
+  // first record that cannot be used, and that trouble is reported.
+  std::vector<typename Counter::Goods> stock;
+  FieldFault fault{};
+  const RecordStatus status = Counter::read_list(stock, fault);
+  int number = kFirstGoodsForSale;
+  for (const typename Counter::Goods& goods : stock) {
+    door_printf("   %2i. %-23s %10ld credits\n", number++, goods.name.c_str(),
                 static_cast<long>(goods.cost));
+  }
+  if (status != RecordStatus::ok) {
+    report_record_trouble(status, Counter::kFile, Counter::kWhat, number, fault);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "records/locked_file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
+
+#include "records/record_files.h"
 
 namespace {
 
@@ -20,6 +24,10 @@ int lock_wait_ms = 5000;
 // longer (a whole roster pass) is then tried a thousand times a second.
 constexpr auto kFirstLockRetryPause = std::chrono::microseconds(20);
 constexpr auto kLongestLockRetryPause = std::chrono::microseconds(1000);
+// A whole-file exclusive lock (the day's maintenance, a slot claim) needs a
+// moment in which no node holds any record of the file; with many nodes
+// saving, such moments are short and come often, so it looks more often.
+constexpr auto kLongestWholeFileRetryPause = std::chrono::microseconds(50);
 
 bool try_lock(int fd, LockMode mode, int64_t start, int64_t length, int& error) {
   struct flock lock = {};
@@ -51,7 +59,10 @@ RecordStatus lock_with_wait(int fd, LockMode mode, int64_t start, int64_t length
       return RecordStatus::busy;
     }
     std::this_thread::sleep_for(pause);
-    pause = std::min<std::chrono::steady_clock::duration>(pause * 2, kLongestLockRetryPause);
+    const auto longest = mode == LockMode::exclusive && start == 0 && length == 0
+                             ? kLongestWholeFileRetryPause
+                             : kLongestLockRetryPause;
+    pause = std::min<std::chrono::steady_clock::duration>(pause * 2, longest);
   }
 }
 
@@ -99,15 +110,176 @@ void set_lock_wait_milliseconds(int milliseconds) {
   lock_wait_ms = milliseconds < 0 ? 0 : milliseconds;
 }
 
+namespace {
+
+// Files that operations open again and again (players.dat at every prompt,
+// the goods files, the help file) stay open between operations: a pool of
+// descriptors per thread, each lent to one LockedFile at a time, so that
+// two LockedFiles open at once never share a description and their locks
+// still conflict as those of two nodes do. A descriptor comes back with
+// every lock on it released. Before it is lent out again, and after the
+// new lock is had, the name is looked at once: a file replaced by rename,
+// removed, or changed in owner or permissions is closed and opened anew,
+// so a kept descriptor never outlives what its name gives.
+struct KeptFile {
+  std::string name;
+  int fd = -1;
+  bool writable = false;
+  bool lent = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  mode_t mode = 0;
+  uid_t owner = 0;
+  gid_t group = 0;
+  uint64_t last_use = 0;
+};
+
+constexpr size_t kMostKeptFiles = 12;
+
+struct KeptFiles {
+  std::vector<KeptFile> files;
+  uint64_t uses = 0;
+  ~KeptFiles() {
+    for (const KeptFile& kept : files) {
+      ::close(kept.fd);
+    }
+  }
+};
+
+thread_local KeptFiles kept_files;
+
+bool names_same_file(const KeptFile& kept, const struct stat& named) {
+  return named.st_dev == kept.device && named.st_ino == kept.inode && named.st_mode == kept.mode &&
+         named.st_uid == kept.owner && named.st_gid == kept.group;
+}
+
+// The files of records that every visit uses and that are never removed:
+// a kept descriptor of a file that is removed or renamed away would hold it
+// (on a network file system as a hidden file in the game directory) until
+// its name is opened again. Only their plain reads and record writes are
+// kept; appends, creates and truncations open the file anew.
+bool keepable(const std::string& name, int flags) {
+  static const char* const kKeptNames[] = {kPlayersFile, kEnemiesFile, kWeaponsFile, kShieldsFile,
+                                           kConfigFile};
+  const int access = flags & O_ACCMODE;
+  if ((access != O_RDONLY && access != O_RDWR) || (flags & ~(O_ACCMODE | O_CLOEXEC)) != 0) {
+    return false;
+  }
+  return std::any_of(std::begin(kKeptNames), std::end(kKeptNames),
+                     [&](const char* kept) { return name == kept; });
+}
+
+// A child made by fork shares the parent's open file descriptions, and with
+// them the owner of their locks: its locks and the parent's would merge
+// instead of conflicting. So a child never uses what the parent kept.
+void forget_kept_files_in_child() {
+  for (const KeptFile& kept : kept_files.files) {
+    ::close(kept.fd);
+  }
+  kept_files.files.clear();
+}
+
+[[maybe_unused]] const bool kForgetInChild =
+    pthread_atfork(nullptr, nullptr, forget_kept_files_in_child) == 0;
+
+void unlock_all(int fd) {
+  struct flock lock = {};
+  lock.l_type = F_UNLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(fd, F_OFD_SETLK, &lock);
+}
+
+void forget_kept(size_t index) {
+  ::close(kept_files.files[index].fd);
+  kept_files.files.erase(kept_files.files.begin() + static_cast<ptrdiff_t>(index));
+}
+
+// Keeps a freshly opened descriptor for later operations; false when the
+// pool has no room (every kept file is lent out).
+bool keep(const std::string& name, int fd, bool writable, const struct stat& opened) {
+  std::vector<KeptFile>& files = kept_files.files;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!files[i].lent && files[i].name == name) {
+      forget_kept(i);  // the fresh one replaces it
+      break;
+    }
+  }
+  if (files.size() >= kMostKeptFiles) {
+    size_t oldest = files.size();
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (!files[i].lent &&
+          (oldest == files.size() || files[i].last_use < files[oldest].last_use)) {
+        oldest = i;
+      }
+    }
+    if (oldest == files.size()) {
+      return false;
+    }
+    forget_kept(oldest);
+  }
+  KeptFile kept;
+  kept.name = name;
+  kept.fd = fd;
+  kept.writable = writable;
+  kept.lent = true;
+  kept.device = opened.st_dev;
+  kept.inode = opened.st_ino;
+  kept.mode = opened.st_mode;
+  kept.owner = opened.st_uid;
+  kept.group = opened.st_gid;
+  kept.last_use = ++kept_files.uses;
+  files.push_back(kept);
+  return true;
+}
+
+}  // namespace
+
 RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode, int64_t start,
                               int64_t length) {
   close();
+  const bool wants_kept = keepable(name, flags);
+  const bool writable = (flags & O_ACCMODE) == O_RDWR;
+  if (wants_kept) {
+    std::vector<KeptFile>& files = kept_files.files;
+    for (size_t i = 0; i < files.size(); ++i) {
+      KeptFile& kept = files[i];
+      if (kept.lent || kept.name != name || (writable && !kept.writable)) {
+        continue;
+      }
+      const RecordStatus locked = lock_with_wait(kept.fd, mode, start, length);
+      if (locked != RecordStatus::ok) {
+        return locked;
+      }
+      struct stat named;
+      if (::stat(name.c_str(), &named) == 0 && names_same_file(kept, named)) {
+        kept.lent = true;
+        kept.last_use = ++kept_files.uses;
+        fd_ = kept.fd;
+        kept_ = true;
+        known_size_ = named.st_size;
+        return RecordStatus::ok;
+      }
+      // Renamed over, removed or changed: what the name gives now is opened.
+      forget_kept(i);
+      break;
+    }
+  }
   // Non-blocking, so a pipe put in a file's place cannot hold the open up;
   // only regular files are used.
-  int fd;
-  do {
-    fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  } while (fd < 0 && errno == EINTR);
+  int fd = -1;
+  bool opened_writable = writable;
+  if (wants_kept && !writable) {
+    // A kept file serves later writers too, where the file lets us write.
+    do {
+      fd = ::open(name.c_str(), (flags & ~O_ACCMODE) | O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    opened_writable = fd >= 0;
+  }
+  if (fd < 0) {
+    do {
+      fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (fd < 0 && errno == EINTR);
+  }
   if (fd < 0) {
     return status_of_open_error(errno);
   }
@@ -117,7 +289,9 @@ RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode,
     usable = RecordStatus::io_error;
   } else if (!S_ISREG(opened.st_mode)) {
     usable = RecordStatus::not_regular;
-  } else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+  } else if (fcntl(fd, F_SETFL, flags & ~(O_ACCMODE | O_CREAT | O_EXCL | O_TRUNC | O_CLOEXEC)) !=
+             0) {
+    // The status flags asked for, without O_NONBLOCK.
     usable = RecordStatus::io_error;
   }
   if (usable != RecordStatus::ok) {
@@ -130,6 +304,7 @@ RecordStatus LockedFile::open(const std::string& name, int flags, LockMode mode,
     return locked;
   }
   fd_ = fd;
+  kept_ = wants_kept && keep(name, fd, opened_writable, opened);
   return RecordStatus::ok;
 }
 
@@ -141,10 +316,22 @@ RecordStatus LockedFile::lock_range(LockMode mode, int64_t start, int64_t length
 }
 
 void LockedFile::close() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
+  if (fd_ < 0) {
+    return;
   }
+  if (kept_) {
+    unlock_all(fd_);
+    for (KeptFile& kept : kept_files.files) {
+      if (kept.fd == fd_) {
+        kept.lent = false;
+      }
+    }
+  } else {
+    ::close(fd_);
+  }
+  fd_ = -1;
+  kept_ = false;
+  known_size_ = -1;
 }
 
 bool LockedFile::still_named(const std::string& name) const {
@@ -154,7 +341,48 @@ bool LockedFile::still_named(const std::string& name) const {
          open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
+namespace {
+
+FileStamp stamp_from(const struct stat& status) {
+  FileStamp stamp;
+  stamp.device = static_cast<uint64_t>(status.st_dev);
+  stamp.inode = static_cast<uint64_t>(status.st_ino);
+  stamp.size = status.st_size;
+  stamp.modified_ns =
+      static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+  stamp.changed_ns =
+      static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+  return stamp;
+}
+
+}  // namespace
+
+RecordStatus stamp_of(const std::string& name, FileStamp& stamp) {
+  struct stat status;
+  if (::stat(name.c_str(), &status) != 0) {
+    return status_of_open_error(errno);
+  }
+  if (!S_ISREG(status.st_mode)) {
+    return RecordStatus::not_regular;
+  }
+  stamp = stamp_from(status);
+  return RecordStatus::ok;
+}
+
+RecordStatus LockedFile::stamp(FileStamp& stamp) const {
+  struct stat status;
+  if (fd_ < 0 || fstat(fd_, &status) != 0) {
+    return RecordStatus::io_error;
+  }
+  stamp = stamp_from(status);
+  return RecordStatus::ok;
+}
+
 RecordStatus LockedFile::size(int64_t& bytes) const {
+  if (fd_ >= 0 && known_size_ >= 0) {
+    bytes = known_size_;
+    return RecordStatus::ok;
+  }
   struct stat status;
   if (fd_ < 0 || fstat(fd_, &status) != 0) {
     return RecordStatus::io_error;
@@ -201,26 +429,36 @@ RecordStatus LockedFile::read_all(std::string& contents, int64_t most_bytes) con
   if (size > most_bytes) {
     return RecordStatus::too_large;
   }
-  std::string text;
-  char buffer[8192];
+  // One read of the size we know and one byte more: a regular file that
+  // gives less than asked, and all it said it holds, has ended. A file that
+  // grew meanwhile is read on.
+  std::string text(static_cast<size_t>(size) + 1, '\0');
   int64_t offset = 0;
   for (;;) {
-    const ssize_t got = ::pread(fd_, buffer, sizeof buffer, static_cast<off_t>(offset));
+    if (offset == static_cast<int64_t>(text.size())) {
+      text.resize(text.size() + 8192);
+    }
+    const ssize_t got =
+        ::pread(fd_, text.data() + offset, text.size() - static_cast<size_t>(offset),
+                static_cast<off_t>(offset));
     if (got < 0) {
       if (errno == EINTR) {
         continue;
       }
       return RecordStatus::io_error;
     }
-    if (got == 0) {
-      break;
-    }
-    text.append(buffer, static_cast<size_t>(got));
+    const bool short_read = offset + got < static_cast<int64_t>(text.size());
     offset += got;
     if (offset > most_bytes) {
       return RecordStatus::too_large;  // grew while we read
     }
+    // A short read past the size we know is the end; one before it (a
+    // file system that reads in parts) is read on.
+    if (got == 0 || (short_read && offset >= size)) {
+      break;
+    }
   }
+  text.resize(static_cast<size_t>(offset));
   contents = std::move(text);
   return RecordStatus::ok;
 }
@@ -229,6 +467,7 @@ RecordStatus LockedFile::write_at(int64_t offset, const uint8_t* data, size_t si
   if (fd_ < 0 || offset < 0) {
     return RecordStatus::io_error;
   }
+  known_size_ = -1;
   return write_fully(fd_, data, size, offset, false);
 }
 
@@ -237,6 +476,7 @@ RecordStatus LockedFile::append(const uint8_t* data, size_t size) const {
   if (fd_ < 0 || this->size(begin) != RecordStatus::ok) {
     return RecordStatus::io_error;
   }
+  known_size_ = -1;
   const RecordStatus written = write_fully(fd_, data, size, 0, true);
   if (written != RecordStatus::ok) {
     // Shrinking takes no space, so this works on a full disk too.
@@ -248,6 +488,7 @@ RecordStatus LockedFile::append(const uint8_t* data, size_t size) const {
 }
 
 RecordStatus LockedFile::truncate(int64_t size) const {
+  known_size_ = -1;
   if (fd_ < 0 || ftruncate(fd_, static_cast<off_t>(size)) != 0) {
     return RecordStatus::io_error;
   }

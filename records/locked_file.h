@@ -22,6 +22,22 @@
 
 enum class LockMode { shared, exclusive };
 
+// What tells one version of a file from another without reading it: which
+// file it is (device and inode), its size and its last modification and
+// status change, to the nanosecond.
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = -1;
+  int64_t modified_ns = 0;
+  int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file `name` gives now; missing, denied or not_regular as
+// an open would say.
+RecordStatus stamp_of(const std::string& name, FileStamp& stamp);
+
 // How long an open waits for another node's lock; 5 seconds unless changed.
 // Tests shorten it so that a refusal does not take the full wait.
 void set_lock_wait_milliseconds(int milliseconds);
@@ -52,6 +68,9 @@ class LockedFile {
   bool is_open() const { return fd_ >= 0; }
 
   RecordStatus size(int64_t& bytes) const;
+  // The open file's stamp: under a lock that keeps writers out, the stamp of
+  // exactly what a read gives.
+  RecordStatus stamp(FileStamp& stamp) const;
   // Exactly `size` bytes at `offset`, or short_file when the file ends first;
   // `data` is untouched unless the result is ok.
   RecordStatus read_at(int64_t offset, uint8_t* data, size_t size) const;
@@ -71,6 +90,11 @@ class LockedFile {
 
  private:
   int fd_ = -1;
+  // The descriptor is lent from the thread's kept files (see open).
+  bool kept_ = false;
+  // The size seen just after the lock was had, until our own first write;
+  // -1 when it must be asked for.
+  mutable int64_t known_size_ = -1;
 };
 
 // Writes a new file beside `name` and renames it over `name`, so a crash or a

@@ -360,6 +360,53 @@ RecordStatus read_roster(std::vector<PlayerRecord>& pilots) {
   return read_slots(file, count, pilots);
 }
 
+RecordStatus update_roster(const std::function<bool(std::vector<PlayerBytes>& slots)>& change) {
+  LockedFile file;
+  RecordStatus status = file.open(kPlayersFile, O_RDWR, LockMode::exclusive);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  PlayerBytes header;
+  int count = 0;
+  status = read_header(file, header, count);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(count) * kPlayerRecordSize);
+  status = file.read_at(kPlayerRecordSize, bytes.data(), bytes.size());
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  std::vector<PlayerBytes> slots(static_cast<size_t>(count));
+  for (size_t i = 0; i < slots.size(); ++i) {
+    std::copy_n(bytes.begin() + static_cast<ptrdiff_t>(i) * kPlayerRecordSize, kPlayerRecordSize,
+                slots[i].begin());
+  }
+  const std::vector<PlayerBytes> stored = slots;
+  if (!change(slots)) {
+    return RecordStatus::ok;
+  }
+  // From the first changed slot to the last, the others as they were.
+  size_t first = slots.size();
+  size_t last = 0;
+  for (size_t i = 0; i < slots.size() && i < stored.size(); ++i) {
+    if (slots[i] != stored[i]) {
+      first = std::min(first, i);
+      last = i;
+    }
+  }
+  if (first == slots.size()) {
+    return RecordStatus::ok;
+  }
+  std::vector<uint8_t> changed;
+  changed.reserve((last - first + 1) * kPlayerRecordSize);
+  for (size_t i = first; i <= last; ++i) {
+    changed.insert(changed.end(), slots[i].begin(), slots[i].end());
+  }
+  return file.write_at(record_offset(static_cast<int>(first) + 1, kPlayerRecordSize),
+                       changed.data(), changed.size());
+}
+
 RecordStatus claim_pilot_slot(const PlayerRecord& pilot, int preferred, int& slot,
                               PilotConflict conflict) {
   // Everything happens on this one descriptor: a second open would be a second
@@ -444,61 +491,92 @@ namespace {
 
 // Rewrites counted `slot` when `still_ours` says yes to what the slot holds
 // at that moment; taken, writing nothing, otherwise. The check and the write
-// happen under one exclusive lock on the slot's own bytes, with a shared one
-// on the header for its count (which changes only under a whole-file lock),
-// so nodes saving different pilots never wait for each other. A record that
-// is already there byte for byte is not written again: the file ends the
-// same, and most prompts change nothing.
+// happen under one lock: shared from the header (for its count, which
+// changes only under a whole-file lock) through the slot, read in one go,
+// and made exclusive on the slot's own bytes only when the record changed,
+// so nodes saving different pilots never wait for each other longer than a
+// read. A record that is already there byte for byte is not written again:
+// the file ends the same, and most prompts change nothing. `pilot_count`,
+// when given, gets the header's count whenever it was read.
 template <typename Check>
-RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Check still_ours) {
+RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Check still_ours,
+                                  int* pilot_count = nullptr) {
   if (slot < 1 || slot > kMaxPilots) {
     return RecordStatus::taken;
   }
   const int64_t offset = record_offset(slot, kPlayerRecordSize);
+  const int64_t through_slot = offset + kPlayerRecordSize;
   LockedFile file;
-  RecordStatus status = file.open(kPlayersFile, O_RDWR, LockMode::shared, 0, kPlayerRecordSize);
-  if (status == RecordStatus::ok) {
-    status = file.lock_range(LockMode::exclusive, offset, kPlayerRecordSize);
+  RecordStatus status = file.open(kPlayersFile, O_RDWR, LockMode::shared, 0, through_slot);
+  if (status != RecordStatus::ok) {
+    return status;
   }
+  int64_t size = 0;
+  status = file.size(size);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  // A file that ends before the slot counts fewer slots than `slot`.
+  std::vector<uint8_t> bytes(
+      static_cast<size_t>(size >= through_slot ? through_slot : kPlayerRecordSize));
+  status = file.read_at(0, bytes.data(), bytes.size());
   if (status != RecordStatus::ok) {
     return status;
   }
   PlayerBytes header;
-  int count = 0;
-  status = read_header(file, header, count);
-  if (status != RecordStatus::ok) {
-    return status;
+  std::copy_n(bytes.begin(), kPlayerRecordSize, header.begin());
+  const int count = clamped_pilot_count(header, size);
+  if (pilot_count != nullptr) {
+    *pilot_count = count;
   }
   if (slot > count) {
     return RecordStatus::taken;
   }
   PlayerBytes stored;
-  status = file.read_at(offset, stored.data(), stored.size());
-  if (status != RecordStatus::ok) {
-    return status;
-  }
+  std::copy_n(bytes.begin() + offset, kPlayerRecordSize, stored.begin());
   if (!still_ours(decode_player(stored))) {
     return RecordStatus::taken;
   }
-  const PlayerBytes bytes = encode_player(replacement);
-  if (bytes == stored) {
+  const PlayerBytes changed = encode_player(replacement);
+  if (changed == stored) {
     return RecordStatus::ok;
   }
-  return file.write_at(offset, bytes.data(), bytes.size());
+  // Nobody can have written the slot since it was read: that takes an
+  // exclusive lock, which our shared one kept out.
+  status = file.lock_range(LockMode::exclusive, offset, kPlayerRecordSize);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  return file.write_at(offset, changed.data(), changed.size());
 }
 
 }  // namespace
 
 RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot, const std::string& holder) {
+  int count = 0;
+  return write_held_pilot(slot, pilot, holder, count);
+}
+
+RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot, const std::string& holder,
+                              int& pilot_count) {
   const std::string& name = holder.empty() ? pilot.bbs_name : holder;
-  return rewrite_counted_slot(slot, pilot,
-                              [&](const PlayerRecord& stored) { return stored.bbs_name == name; });
+  return rewrite_counted_slot(
+      slot, pilot, [&](const PlayerRecord& stored) { return stored.bbs_name == name; },
+      &pilot_count);
 }
 
 RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot) {
-  return rewrite_counted_slot(slot, pilot, [&](const PlayerRecord& stored) {
-    return stored.bbs_name == pilot.bbs_name && stored.on_line;
-  });
+  int count = 0;
+  return write_playing_pilot(slot, pilot, count);
+}
+
+RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot, int& pilot_count) {
+  return rewrite_counted_slot(
+      slot, pilot,
+      [&](const PlayerRecord& stored) {
+        return stored.bbs_name == pilot.bbs_name && stored.on_line;
+      },
+      &pilot_count);
 }
 
 RecordStatus replace_pilot(int slot, const PlayerRecord& expected,
@@ -572,6 +650,73 @@ RecordStatus read_last_pilot_slot(int& last_slot) {
     last_slot = last;
   }
   return status;
+}
+
+namespace {
+
+// Records first..last of a file of fixed-size records under one shared lock
+// on their bytes, read in one go: as many whole ones as the file holds, and
+// the status of the first that could not be read.
+template <typename Bytes, typename Record>
+RecordStatus read_record_run(const char* name, int first, int last, int record_count,
+                             Record (*decode)(const Bytes&),
+                             std::optional<FieldFault> (*check)(const Record&),
+                             std::vector<Record>& into, FieldFault* fault) {
+  into.clear();
+  if (first > last) {
+    return RecordStatus::ok;
+  }
+  if (first < 0 || last >= record_count) {
+    return RecordStatus::short_file;
+  }
+  constexpr int64_t kSize = std::tuple_size<Bytes>::value;
+  const int64_t offset = record_offset(first, kSize);
+  const int64_t length = static_cast<int64_t>(last - first + 1) * kSize;
+  LockedFile file;
+  RecordStatus status = file.open(name, O_RDONLY, LockMode::shared, offset, length);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  int64_t size = 0;
+  status = file.size(size);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  const int64_t whole = std::clamp<int64_t>((size - offset) / kSize, 0, last - first + 1);
+  std::vector<uint8_t> bytes(static_cast<size_t>(whole * kSize));
+  if (whole > 0) {
+    status = file.read_at(offset, bytes.data(), bytes.size());
+    if (status != RecordStatus::ok) {
+      return status;
+    }
+  }
+  for (int64_t i = 0; i < whole; ++i) {
+    Bytes record;
+    std::copy_n(bytes.begin() + i * kSize, kSize, record.begin());
+    const Record decoded = decode(record);
+    if (const std::optional<FieldFault> found = check(decoded)) {
+      if (fault != nullptr) {
+        *fault = *found;
+      }
+      return RecordStatus::out_of_range;
+    }
+    into.push_back(decoded);
+  }
+  return whole == last - first + 1 ? RecordStatus::ok : RecordStatus::short_file;
+}
+
+}  // namespace
+
+RecordStatus read_weapons(int first, int last, std::vector<WeaponRecord>& into,
+                          FieldFault* fault) {
+  return read_record_run<WeaponBytes, WeaponRecord>(kWeaponsFile, first, last, kGoodsRecordCount,
+                                                    decode_weapon, weapon_fault, into, fault);
+}
+
+RecordStatus read_shields(int first, int last, std::vector<ShieldRecord>& into,
+                          FieldFault* fault) {
+  return read_record_run<ShieldBytes, ShieldRecord>(kShieldsFile, first, last, kGoodsRecordCount,
+                                                    decode_shield, shield_fault, into, fault);
 }
 
 RecordStatus read_enemy_as_stored(int number, EnemyRecord& into) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "records/field_table.h"
+#include "records/record_codec.h"
 #include "records/record_status.h"
 #include "records/records.h"
 
@@ -71,6 +72,12 @@ RecordStatus read_pilot_count(PlayerRecord& header_buffer, int& pilot_count);
 // (clamped as above). pilots[0] is slot 1.
 RecordStatus read_roster(std::vector<PlayerRecord>& pilots);
 
+// One pass over the roster under one exclusive lock on players.dat (the
+// day's maintenance): `change` gets counted slots 1 ... as stored (slots[0]
+// is slot 1) and changes what it will; when it returns true the slots it
+// changed go back in one write before the lock is released.
+RecordStatus update_roster(const std::function<bool(std::vector<PlayerBytes>& slots)>& change);
+
 // Gives a new pilot a slot, under one exclusive lock on players.dat so two
 // nodes enlisting at the same moment never get the same slot: `preferred`
 // when it is still free, else the first free slot, else a new slot appended
@@ -101,12 +108,20 @@ RecordStatus find_uncounted_pilot(int& slot);
 // none (a game reset, the editor's delete or move): nothing is written then.
 RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot,
                               const std::string& holder = std::string());
+// The same, also giving the header's count read under the write's lock
+// whenever the header could be read.
+RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot, const std::string& holder,
+                              int& pilot_count);
 
 // write_held_pilot for the caller's own pilot while it plays: the slot must
 // also still be on line. taken when it is not: the day's maintenance (which
 // takes every pilot off line) or the sysop has changed the stored copy since
 // the caller's node last wrote it, and writing it over would undo that.
 RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot);
+// The same, also giving the header's count (as read_pilot_count does) read
+// under the write's own lock whenever the header could be read: the save
+// and the count of the menu prompt in one.
+RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot, int& pilot_count);
 
 // Rewrites counted `slot` with `replacement` only while it still holds
 // exactly `expected`, checked under the write's own lock; taken otherwise,
@@ -142,6 +157,15 @@ RecordStatus read_shield(int number, ShieldRecord& into, FieldFault* fault = nul
 RecordStatus read_enemy_as_stored(int number, EnemyRecord& into);
 RecordStatus read_weapon_as_stored(int number, WeaponRecord& into);
 RecordStatus read_shield_as_stored(int number, ShieldRecord& into);
+// Records first..last, as read_weapon and read_shield give them one by one,
+// under one lock and in one read: as many as the file holds up to the first
+// that cannot be used, with that one's status (out_of_range, with `fault`
+// naming the field, for a record outside the editor's ranges; ok when all
+// could be read). A dealer's list.
+RecordStatus read_weapons(int first, int last, std::vector<WeaponRecord>& into,
+                          FieldFault* fault = nullptr);
+RecordStatus read_shields(int first, int last, std::vector<ShieldRecord>& into,
+                          FieldFault* fault = nullptr);
 
 // vrcfg.dat: read whole; written to a temporary file and renamed over the old
 // one, so a crash never leaves it half written.

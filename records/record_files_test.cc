@@ -562,6 +562,39 @@ TEST_F(RecordFilesTest, AnotherNodesExclusiveLockGivesBusyAndChangesNothing) {
   EXPECT_EQ(read_pilot(1, pilot), RecordStatus::ok);
 }
 
+// A node keeps players.dat open between operations. What it kept must still
+// meet another node's lock (here a child made by fork, which shares the
+// parent's open files) and must follow a file that was renamed over the old.
+TEST_F(RecordFilesTest, AKeptFileStillMeetsOtherLocksAndFollowsItsName) {
+  write_roster(1, {"A"});
+  set_lock_wait_milliseconds(200);
+  PlayerRecord pilot;
+  ASSERT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+  {
+    LockHolder holder(kPlayersFile, LockMode::exclusive);
+    ASSERT_TRUE(holder.holding());
+    EXPECT_EQ(read_pilot(1, pilot), RecordStatus::busy);
+    EXPECT_EQ(write_held_pilot(1, named_pilot("A")), RecordStatus::busy);
+  }
+  // Two LockedFiles of one thread are two owners too.
+  {
+    LockedFile writer;
+    ASSERT_EQ(writer.open(kPlayersFile, O_RDWR, LockMode::exclusive), RecordStatus::ok);
+    EXPECT_EQ(read_pilot(1, pilot), RecordStatus::busy);
+  }
+  EXPECT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+
+  std::vector<uint8_t> replacement;
+  append_bytes(replacement, header_with_count(1));
+  append_bytes(replacement, encode_player(named_pilot("B")));
+  write_bytes("players.new", replacement);
+  ASSERT_EQ(rename("players.new", kPlayersFile), 0);
+  ASSERT_EQ(read_pilot(1, pilot), RecordStatus::ok);
+  EXPECT_EQ(pilot.bbs_name, "B");
+  ASSERT_EQ(unlink(kPlayersFile), 0);
+  EXPECT_EQ(read_pilot(1, pilot), RecordStatus::missing);
+}
+
 TEST_F(RecordFilesTest, ReadersShareButKeepWritersOut) {
   write_roster(1, {"A"});
   set_lock_wait_milliseconds(200);

@@ -2,9 +2,12 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "records/locked_file.h"
 
@@ -97,6 +100,58 @@ RecordStatus read_text_file(const std::string& name, std::string& contents) {
     return opened;
   }
   return read_locked_text(file, contents);
+}
+
+namespace {
+
+// A modification time this close to the moment of reading may be shared by
+// a change right after the read (file systems keep coarse times).
+constexpr int64_t kQuietNanoseconds = 2'000'000'000;
+
+struct KeptText {
+  std::string name;
+  FileStamp stamp;
+  std::string text;
+};
+
+thread_local std::vector<KeptText> kept_texts;
+
+int64_t now_nanoseconds() {
+  struct timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+}  // namespace
+
+RecordStatus read_kept_text_file(const std::string& name, std::string& contents) {
+  auto kept = std::find_if(kept_texts.begin(), kept_texts.end(),
+                           [&](const KeptText& text) { return text.name == name; });
+  if (kept != kept_texts.end()) {
+    FileStamp now;
+    if (stamp_of(name, now) == RecordStatus::ok && now == kept->stamp) {
+      contents = kept->text;
+      return RecordStatus::ok;
+    }
+    kept_texts.erase(kept);
+  }
+  LockedFile file;
+  RecordStatus status = file.open(name, O_RDONLY, LockMode::shared);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  std::string text;
+  status = read_locked_text(file, text);
+  if (status != RecordStatus::ok) {
+    return status;
+  }
+  FileStamp stamp;
+  if (file.stamp(stamp) == RecordStatus::ok &&
+      stamp.modified_ns < now_nanoseconds() - kQuietNanoseconds) {
+    kept_texts.push_back({name, stamp, text});
+  }
+  contents = std::move(text);
+  return RecordStatus::ok;
 }
 
 bool TextLineReader::read_line(int size, std::string& line) {

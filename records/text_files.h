@@ -31,6 +31,13 @@ static_assert(kMostPostedBytes * 4 <= kMostTextFileBytes);
 // file, `denied` when it may not be opened; `contents` is untouched then.
 RecordStatus read_text_file(const std::string& name, std::string& contents);
 
+// read_text_file for a file that is shown again and again (the help file):
+// the text read last is kept and given again while the name still gives the
+// same file with the same size and modification time; a file changed so
+// recently that a later change could carry the same time is read anew
+// every time until it has been quiet for a while.
+RecordStatus read_kept_text_file(const std::string& name, std::string& contents);
+
 // Line-by-line reading with the semantics of a C fgets(buffer, size): each
 // read returns at most size - 1 characters, a line end included when it fits;
 // a longer line comes in several reads. Works on contents already read.

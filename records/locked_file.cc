@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "records/record_files.h"
+#include "records/data_file_names.h"
 
 namespace {
 

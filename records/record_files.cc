@@ -707,14 +707,12 @@ RecordStatus read_record_run(const char* name, int first, int last, int record_c
 
 }  // namespace
 
-RecordStatus read_weapons(int first, int last, std::vector<WeaponRecord>& into,
-                          FieldFault* fault) {
+RecordStatus read_weapons(int first, int last, std::vector<WeaponRecord>& into, FieldFault* fault) {
   return read_record_run<WeaponBytes, WeaponRecord>(kWeaponsFile, first, last, kGoodsRecordCount,
                                                     decode_weapon, weapon_fault, into, fault);
 }
 
-RecordStatus read_shields(int first, int last, std::vector<ShieldRecord>& into,
-                          FieldFault* fault) {
+RecordStatus read_shields(int first, int last, std::vector<ShieldRecord>& into, FieldFault* fault) {
   return read_record_run<ShieldBytes, ShieldRecord>(kShieldsFile, first, last, kGoodsRecordCount,
                                                     decode_shield, shield_fault, into, fault);
 }

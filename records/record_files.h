@@ -17,16 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "records/data_file_names.h"
 #include "records/field_table.h"
 #include "records/record_codec.h"
 #include "records/record_status.h"
 #include "records/records.h"
-
-inline constexpr const char* kPlayersFile = "players.dat";
-inline constexpr const char* kEnemiesFile = "enemies.dat";
-inline constexpr const char* kWeaponsFile = "weapons.dat";
-inline constexpr const char* kShieldsFile = "shields.dat";
-inline constexpr const char* kConfigFile = "vrcfg.dat";
 
 // The message file of pilot slot n ("mail.7" for slot 7). The game appends to
 // it and deletes it after showing it; expiry and the editor delete it too.

@@ -1,6 +1,7 @@
 # What `cmake --install` (and the Debian package of scripts/package) puts
 # where, under any prefix and DESTDIR:
-#   bin/                      voidrake, oddsnap, vredit, oddsetup, voidrake-setup
+#   bin/                      voidrake, oddsnap, vredit, oddsetup, voidrake-setup,
+#                             voidrake-who (services/CMakeLists.txt)
 #   share/voidrake/           the shipped files of data/, which voidrake-setup
 #                             copies into every game directory it makes
 #   share/voidrake/web/       the web page (index.html, terminal.js, cp437.js,
@@ -46,7 +47,7 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/installed/voidrake-setup DESTINATION ${CMAK
 # Manual pages, with this version in their headers, compressed as Debian
 # keeps them.
 set(voidrake_man_pages)
-foreach(page voidrake.6 oddsnap.6 vredit.8 oddsetup.8 voidrake-setup.8)
+foreach(page voidrake.6 oddsnap.6 vredit.8 oddsetup.8 voidrake-setup.8 voidrake-who.8)
   configure_file(${CMAKE_SOURCE_DIR}/man/${page} ${CMAKE_BINARY_DIR}/man/${page} @ONLY)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/man/${page}.gz

@@ -3,32 +3,40 @@
 // nothing.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "records/program_options.h"
 #include "services/who_list.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Usage: voidrake-who [GAME-DIRECTORY]\n"
+    "       voidrake-who --help | --version\n"
     "Lists the pilots at play in the game directory (default: the current\n"
     "directory) right now, from the nodes' locks on online.lck.\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int answered = answer_program_options(argc, argv, "voidrake-who", kUsage);
+      answered >= 0) {
+    return answered;
+  }
   std::string directory = ".";
   if (argc > 2) {
     std::fputs(kUsage, stderr);
     return 2;
   }
   if (argc == 2) {
-    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    if (std::strcmp(argv[1], "-h") == 0) {
       std::fputs(kUsage, stdout);
       return 0;
     }
+    // A directory whose name starts with '-' is given as ./-name.
     if (argv[1][0] == '-') {
       std::fputs(kUsage, stderr);
       return 2;

@@ -1,6 +1,7 @@
 // The programs' command lines as a sysop meets them: --help, --version and
-// an unknown option on every program and on the game-directory command, and
-// that command's refusal of a live game and its --upgrade.
+// an unknown option on every program, on the game-directory command and on
+// voidrake-who, and the game-directory command's refusal of a live game and
+// its --upgrade.
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -63,6 +64,7 @@ std::vector<Program> programs() {
       {"oddsnap", {session::oddsnap_path()}},
       {"vredit", {session::vredit_path()}},
       {"oddsetup", {session::oddsetup_path()}},
+      {"voidrake-who", {VOIDRAKE_WHO_PROGRAM}},
       // The installed command is this script; run it on this build's programs.
       {"voidrake-setup",
        {"/usr/bin/env", "VOIDRAKE_SETUP_VREDIT=" + session::vredit_path(),

@@ -226,14 +226,17 @@ void apply_starting_values(PlayerRecord& pilot, const GameConfig& config,
 }
 
 NewPilotResult init_new_pilot(SlotUse use) {
-  RecordStatus status = read_weapon(1, visit.weapon);
+  // The starting goods, refused as at Scotty's when the sysop's file holds
+  // a value the editor could not have stored: the message names the field.
+  FieldFault fault;
+  RecordStatus status = read_weapon(1, visit.weapon, &fault);
   if (status != RecordStatus::ok) {
-    report_file_trouble(status, kWeaponsFile);
+    report_record_trouble(status, kWeaponsFile, "weapon", 1, fault);
     return NewPilotResult::failed;
   }
-  status = read_shield(1, visit.shield);
+  status = read_shield(1, visit.shield, &fault);
   if (status != RecordStatus::ok) {
-    report_file_trouble(status, kShieldsFile);
+    report_record_trouble(status, kShieldsFile, "shield", 1, fault);
     return NewPilotResult::failed;
   }
   PlayerRecord pilot = visit.current_pilot;

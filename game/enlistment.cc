@@ -106,16 +106,19 @@ void apply_starting_values(PlayerRecord& pilot, const GameConfig& config,
 }
 
 NewPilotResult init_new_pilot(SlotUse use) {
+  // The starting goods, refused as at Scotty's when the sysop's file holds
+  // a value the editor could not have stored: the message names the field.
+  FieldFault fault;
   WeaponRecord weapon;
-  RecordStatus status = read_weapon(1, weapon);
+  RecordStatus status = read_weapon(1, weapon, &fault);
   if (status != RecordStatus::ok) {
-    report_file_trouble(status, kWeaponsFile);
+    report_record_trouble(status, kWeaponsFile, "weapon", 1, fault);
     return NewPilotResult::failed;
   }
   ShieldRecord shield;
-  status = read_shield(1, shield);
+  status = read_shield(1, shield, &fault);
   if (status != RecordStatus::ok) {
-    report_file_trouble(status, kShieldsFile);
+    report_record_trouble(status, kShieldsFile, "shield", 1, fault);
     return NewPilotResult::failed;
   }
   PlayerRecord pilot = visit.current_pilot;

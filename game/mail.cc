@@ -4,6 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "door/door.h"
 #include "game/file_display.h"
 #include "game/file_trouble.h"
@@ -152,12 +156,19 @@ bool report_refusal(RecordStatus status, RecordStatus record_status, int slot) {
   }
 }
 
-void compose_mail(int slot, const std::string* quote) {
-  // The addressee is the pilot who holds the slot now, as the letter is begun.
+// The composer. The addressee is the pilot who holds the slot now, as the
+// letter is begun. A reply (`sender_alias` the alias its message names) goes
+// only to a pilot of that alias: the sender may have left since and his
+// slot be a stranger's, who must not get the reply or its quote.
+void compose_mail(int slot, const std::string* quote, const std::string* sender_alias) {
   PlayerRecord addressee;
   RecordStatus status = read_pilot(slot, addressee);
   if (status != RecordStatus::ok && status != RecordStatus::short_file) {
     report_file_trouble(status, kPlayersFile);
+    return;
+  }
+  if (status == RecordStatus::ok && sender_alias != nullptr && addressee.alias != *sender_alias) {
+    report_refusal(RecordStatus::taken, RecordStatus::ok, slot);
     return;
   }
   // A slot past the file's end has nobody: the check below says so.
@@ -185,6 +196,27 @@ void compose_mail(int slot, const std::string* quote) {
 
 bool can_answer(int sender) {
   return sender >= 1 && sender <= kMaxPilots;
+}
+
+// The alias a pilot's message names in its header line, as
+// pilot_message_block() writes it; none for a header of another shape.
+std::optional<std::string> sender_alias_of(const MailBlock& block) {
+  constexpr std::string_view kFront = "^K";
+  constexpr std::string_view kBack = " ^Pleft you this message:";
+  if (block.lines.empty()) {
+    return std::nullopt;
+  }
+  std::string_view header = block.lines.front();
+  while (header.ends_with('\n')) {
+    header.remove_suffix(1);
+  }
+  if (!header.starts_with(kFront) || !header.ends_with(kBack) ||
+      header.size() < kFront.size() + kBack.size()) {
+    return std::nullopt;
+  }
+  header.remove_prefix(kFront.size());
+  header.remove_suffix(kBack.size());
+  return std::string(header);
 }
 
 }  // namespace
@@ -273,7 +305,7 @@ RecordStatus send_notice(int slot, std::string_view bbs_name,
 }
 
 void write_mail(int slot) {
-  compose_mail(slot, nullptr);
+  compose_mail(slot, nullptr, nullptr);
 }
 
 void read_mail() {
@@ -310,7 +342,9 @@ void read_mail() {
         print_coded("\n\n^JQuote the message?");
         const bool quoting = ask_yes_no();
         const std::string quote = quote_of(block);
-        compose_mail(block.sender, quoting ? &quote : nullptr);
+        const std::optional<std::string> sender = sender_alias_of(block);
+        compose_mail(block.sender, quoting ? &quote : nullptr,
+                     sender.has_value() ? &*sender : nullptr);
       }
     }
     // The block has been seen and answered: only now does it leave the file.

@@ -417,7 +417,14 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
   }
   EXPECT_EQ(credits, int64_t{kCallers} * (500 - 50 - 10 + won)) << "credits made or lost";
   // Every stake is in the jackpot.
-  EXPECT_EQ(session::le32(game.read_file("oddcfg.dat"), 260), jackpot_before + kCallers * 10);
+  const int32_t jackpot = session::le32(game.read_file("oddcfg.dat"), 260);
+  EXPECT_EQ(jackpot, jackpot_before + kCallers * 10);
+  // The world's money, every bank, purse and the jackpot: it grew by each
+  // new pilot's 500 and the house's payout, and lost what Scotty kept of a
+  // laser sold for 50 and bought back for 100. The transfers, the deposits
+  // and the stakes only moved it.
+  EXPECT_EQ(credits + jackpot, jackpot_before + int64_t{kCallers} * (500 - 50 + won))
+      << "the world's money";
 
   // Every letter and every notice is waiting, whole, once.
   for (int r = 0; r < kRecipients; ++r) {

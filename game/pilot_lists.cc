@@ -26,10 +26,10 @@ std::vector<PlayerRecord> read_whole_roster() {
   }
   // On line is who holds his presence now: a flag left by a node that was
   // killed, or cleared by another node's maintenance, says nothing.
+  const std::vector<Presence> presence = presence_of_slots(1, static_cast<int>(roster.size()));
   for (size_t i = 0; i < roster.size(); ++i) {
-    const Presence presence = presence_of(static_cast<int>(i) + 1);
-    if (presence != Presence::cannot_tell) {
-      roster[i].on_line = presence == Presence::at_play;
+    if (presence[i] != Presence::cannot_tell) {
+      roster[i].on_line = presence[i] == Presence::at_play;
     }
   }
   return roster;

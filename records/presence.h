@@ -9,6 +9,8 @@
 // same process conflicts with the first just as another node would.
 #pragma once
 
+#include <vector>
+
 #include "records/record_status.h"
 
 // The presence file of the game directory (the current directory).
@@ -35,6 +37,9 @@ enum class Presence {
 
 // Whether slot's pilot is at play, never waiting for any lock.
 Presence presence_of(int slot);
+// presence_of for slots first..last (element 0 is `first`) with one open of
+// online.lck, for a list of the whole roster.
+std::vector<Presence> presence_of_slots(int first, int last);
 
 // presence_of(slot) == at_play, with cannot_tell counted as at play: the
 // safe side for anything that would write another pilot's record. A caller

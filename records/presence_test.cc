@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "records/locked_file.h"
 #include "records/test_directory.h"
 
@@ -121,6 +123,26 @@ TEST_F(PresenceTest, ASecondHolderInOneProcessConflictsWithTheFirst) {
   ASSERT_EQ(second.open(kPresenceFile, O_RDWR, LockMode::exclusive, 2, 1), RecordStatus::ok);
   EXPECT_EQ(presence_of(2), Presence::at_play);  // held by that other description
   EXPECT_EQ(hold_presence(2), RecordStatus::busy);
+}
+
+// A whole roster asked with one open: every held byte found, wherever the
+// kernel's answer to the range lands among them, and only those.
+TEST_F(PresenceTest, ARosterAskedAtOnceFindsEveryHolder) {
+  EXPECT_EQ(presence_of_slots(1, 3), std::vector<Presence>(3, Presence::away));  // no file yet
+  ASSERT_EQ(hold_presence(9), RecordStatus::ok);
+  OtherNode other(5);
+  ASSERT_TRUE(other.held());
+  LockedFile second, third;
+  ASSERT_EQ(second.open(kPresenceFile, O_RDWR, LockMode::exclusive, 2, 1), RecordStatus::ok);
+  ASSERT_EQ(third.open(kPresenceFile, O_RDWR, LockMode::exclusive, 6, 2), RecordStatus::ok);
+  const std::vector<Presence> seen = presence_of_slots(1, 10);
+  ASSERT_EQ(seen.size(), 10u);
+  for (int slot = 1; slot <= 10; ++slot) {
+    const bool held = slot == 2 || slot == 5 || slot == 6 || slot == 7 || slot == 9;
+    EXPECT_EQ(seen[slot - 1], held ? Presence::at_play : Presence::away) << "slot " << slot;
+    EXPECT_EQ(presence_of(slot), seen[slot - 1]) << "slot " << slot;
+  }
+  EXPECT_EQ(presence_of_slots(6, 6), std::vector<Presence>{Presence::at_play});
 }
 
 TEST_F(PresenceTest, AskingNeverWaitsForAHolder) {

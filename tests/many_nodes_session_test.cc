@@ -36,6 +36,23 @@
 namespace {
 
 using session::GameDirectory;
+using session::kAliasQuestion;
+using session::kBank;
+using session::kBarracks;
+using session::kBecomeAPilot;
+using session::kDealerCounter;
+using session::kGameRoom;
+using session::kGenderQuestion;
+using session::kLarrysBar;
+using session::kMainMenu;
+using session::kPilotNameQuestion;
+using session::kPressAKey;
+using session::kQuitQuestion;
+using session::kRebelCamp;
+using session::kScottysMaintenance;
+using session::kSpace;
+using session::kYesNo;
+using session::kZapAKey;
 using session::on_disk;
 using session::Session;
 using session::SessionOptions;
@@ -44,7 +61,6 @@ using session::without_entries;
 constexpr int kCallers = 50;
 constexpr int kRecipients = 10;
 constexpr session::Milliseconds kPatience{120000};
-constexpr const char* kPatrolMenu = "Space (S,C,U,G,R,?=menu)";
 
 // The library preloaded directly: fifty wrappers would each keep a shared
 // memory entry of their own.
@@ -84,79 +100,71 @@ std::string from_environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-struct Step {
-  std::string keys;
-  std::vector<std::string> shown;  // in this order
-};
+using session::Script;
 
-// Caller i's visit from the name prompt to the patrol's menu.
-std::vector<Step> visit_of(int i) {
+// Caller i's visit from the name prompt to the patrol's menu. The clock is
+// frozen, so every prompt shows the local call's full 60 minutes.
+Script visit_of(int i) {
   const std::string alias = caller_alias(i);
-  const std::string prompt = "Pick one " + alias + " =>";
+  const std::string prompt = session::prompt(alias);
   const std::string to = recipient_alias(recipient_of(i));
-  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
-  const std::string barracks = "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)";
   return {
-      {caller_name(i) + "\r", {"Zap a Key"}},
-      {" ", {"Press A Key"}},
-      {" ", {"pilot? (y/n)=> "}},
-      {"Y", {"What alias would you like as your call sign in Voidrake 1.0?\n"}},
-      {alias + "\r", {alias + " is what you want? (y/n)=> "}},
+      {caller_name(i) + "\r", {kZapAKey}},
+      {" ", {kPressAKey}},
+      {" ", {kBecomeAPilot}},
+      {"Y", {kAliasQuestion}},
+      {alias + "\r", {session::is_what_you_want(alias)}},
       {"Y", {"(Pick your ship " + alias + ")=>"}},
-      {"D", {"What is your gender (M/F)? "}},
-      {i % 2 == 0 ? "M" : "F", {"Zap a Key, " + alias}},
-      {" ", {"Main Menu (E,P,T,I,Q,?)", prompt}},
-      {"E", {camp, prompt}},
-      {"F", {"Bank (D,W,1,2,T,L,?=menu)", prompt}},
+      {"D", {kGenderQuestion}},
+      {i % 2 == 0 ? "M" : "F", {session::zap_a_key(alias)}},
+      {" ", {kMainMenu, prompt}},
+      {"E", {kRebelCamp, prompt}},
+      {"F", {kBank, prompt}},
       {"1", {"How many credits would you like to deposit?\n=> "}},
       {"100\r", {"You have deposited 100 credits into your account.", prompt}},
-      {"T", {"What is the name of the pilot?"}},
-      {to + "\r", {"Do you mean " + to + "? (y/n)=> "}},
+      {"T", {kPilotNameQuestion}},
+      {to + "\r", {session::do_you_mean(to)}},
       {"Y", {"Do you want to transfer credits to " + to + "? (y/n)=> "}},
       {"Y", {"How many credits would you like to transfer to " + to + "?\n=> "}},
       {"5\r", {"You have deposited 5 credits into " + to + "'s account.", prompt}},
-      {"L", {camp, prompt}},
-      {"G", {kPatrolMenu, prompt}},
+      {"L", {kRebelCamp, prompt}},
+      {"G", {kSpace, prompt}},
   };
 }
 
 // Back from the patrol to the camp, then the shop, the barracks and the
 // Game Room, up to the side game's first guess.
-std::vector<Step> after_patrol(int i) {
+Script after_patrol(int i) {
   const std::string alias = caller_alias(i);
-  const std::string prompt = "Pick one " + alias + " =>";
+  const std::string prompt = session::prompt(alias);
   const std::string to = recipient_alias(recipient_of(i));
-  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
-  const std::string barracks = "Barracks (E,D,U,W,V,P,O,A,N,I,C,S,L,?=menu)";
-  const std::string scotty = "Scotty's Maintenance (R,Q,W,S,B,L,?=menu)";
-  const std::string counter = "Buy  Sell  List  Quit =>";
   return {
-      {"R", {camp, prompt}},
+      {"R", {kRebelCamp, prompt}},
       // The starting laser sold for half its price and bought back.
-      {"S", {scotty, prompt}},
-      {"W", {counter}},
-      {"S", {"I'll give ya 50 credits fer it.", "(y/n)=> "}},
-      {"Y", {"Thanx fer yer bizness!", counter}},
+      {"S", {kScottysMaintenance, prompt}},
+      {"W", {kDealerCounter}},
+      {"S", {"I'll give ya 50 credits fer it.", kYesNo}},
+      {"Y", {"Thanx fer yer bizness!", kDealerCounter}},
       {"B", {"Which one do ya want?\n"}},
-      {"1\r", {"I'll sell 'em to ya fer 100. Deal?", "(y/n)=> "}},
-      {"Y", {"Here's yer Laser " + alias + ".", counter}},
-      {"Q", {scotty, prompt}},
-      {"L", {camp, prompt}},
-      {"R", {barracks, prompt}},
-      {"U", {"Would you like to post a message in the Daily News " + alias + "? (y/n)=> "}},
+      {"1\r", {"I'll sell 'em to ya fer 100. Deal?", kYesNo}},
+      {"Y", {"Here's yer Laser " + alias + ".", kDealerCounter}},
+      {"Q", {kScottysMaintenance, prompt}},
+      {"L", {kRebelCamp, prompt}},
+      {"R", {kBarracks, prompt}},
+      {"U", {session::post_in_the_news(alias)}},
       {"Y", {"=>"}},
       {"news of " + alias + "\r", {"=>"}},
-      {"\r", {barracks, prompt}},
-      {"W", {"What is the name of the pilot?"}},
-      {to + "\r", {"Do you mean " + to + "? (y/n)=> "}},
-      {"Y", {"Do you wish to send a message to " + to + "? (y/n)=> "}},
+      {"\r", {kBarracks, prompt}},
+      {"W", {kPilotNameQuestion}},
+      {to + "\r", {session::do_you_mean(to)}},
+      {"Y", {session::send_a_letter_to(to)}},
       {"Y", {"=>"}},
       {"letter from " + alias + "\r", {"=>"}},
-      {"\r", {barracks, prompt}},
+      {"\r", {kBarracks, prompt}},
       // To the Game Room, where the side game is played (below).
-      {"L", {camp, prompt}},
-      {"L", {"Larry's Bar (G,J,H,L,?)", prompt}},
-      {"G", {"(1) Oddsnap", "Game Room (Q,?)", prompt}},
+      {"L", {kRebelCamp, prompt}},
+      {"L", {kLarrysBar, prompt}},
+      {"G", {"(1) Oddsnap", kGameRoom, prompt}},
       {"1", {"(P,Q)=>"}},
       {"P", {"How many credits would you like to wager(1-1000, 0 to quit)?"}},
       {"10\r", {}},
@@ -164,15 +172,15 @@ std::vector<Step> after_patrol(int i) {
 }
 
 // Back from the side game's "Play again?" to the end of the call.
-std::vector<Step> leaving(int i) {
+Script leaving(int i) {
   const std::string alias = caller_alias(i);
-  const std::string prompt = "Pick one " + alias + " =>";
+  const std::string prompt = session::prompt(alias);
   return {
-      {"N", {"Thanks " + alias + " for playing Oddsnap 1.0!", "Game Room (Q,?)", prompt}},
-      {"Q", {"Larry's Bar (G,J,H,L,?)", prompt}},
-      {"L", {"Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)", prompt}},
-      {"Q", {"Do you really want to quit? (y/n)=> "}},
-      {"Y", {"Thanks " + alias + " for playing Voidrake 1.0!"}},
+      {"N", {"Thanks " + alias + " for playing Oddsnap 1.0!", kGameRoom, prompt}},
+      {"Q", {kLarrysBar, prompt}},
+      {"L", {kRebelCamp, prompt}},
+      {"Q", {kQuitQuestion}},
+      {"Y", {session::thanks_for_playing(alias)}},
   };
 }
 
@@ -225,7 +233,7 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
   const int32_t jackpot_before = session::le32(game.read_file("oddcfg.dat"), 260);
 
   std::vector<std::unique_ptr<Session>> nodes;
-  std::vector<std::vector<Step>> visits;
+  std::vector<Script> visits;
   for (int i = 0; i < kCallers; ++i) {
     nodes.push_back(std::make_unique<Session>());
     ASSERT_TRUE(nodes.back()->start(i % 2 == 0 ? game.path() : game_again,
@@ -234,9 +242,9 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
     visits.push_back(visit_of(i));
   }
   for (int i = 0; i < kCallers; ++i) {
-    ASSERT_TRUE(nodes[i]->expect("Please enter your name: ", kPatience)) << caller_name(i);
+    ASSERT_TRUE(nodes[i]->expect(session::kNamePrompt, kPatience)) << caller_name(i);
   }
-  const auto run = [&](const std::vector<std::vector<Step>>& script) {
+  const auto run = [&](const std::vector<Script>& script) {
     for (size_t step = 0; step < script[0].size(); ++step) {
       for (int i = 0; i < kCallers; ++i) {
         nodes[i]->type(script[i][step].keys);
@@ -262,7 +270,7 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
     nodes[i]->type("S");
   }
   const std::vector<std::string> encounters = {"What wood you wike fixed! =>", "(H)yper Jump Away",
-                                               "Zap a Key", kPatrolMenu};
+                                               kZapAKey, kSpace};
   std::vector<bool> searched(kCallers, false);
   const auto give_up = std::chrono::steady_clock::now() + session::scaled_timeout(kPatience);
   for (int left = kCallers; left > 0;) {
@@ -289,7 +297,7 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
       }
       moved = true;
       ASSERT_TRUE(node.expect(encounters[which], kPatience));
-      const std::string prompt = "Pick one " + caller_alias(i) + " =>";
+      const std::string prompt = session::prompt(caller_alias(i));
       switch (which) {
         case 0:
           node.type("W");
@@ -312,7 +320,7 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
       nodes[0]->settle(session::Milliseconds(20));
     }
   }
-  std::vector<std::vector<Step>> shopping;
+  std::vector<Script> shopping;
   for (int i = 0; i < kCallers; ++i) {
     shopping.push_back(after_patrol(i));
   }
@@ -365,7 +373,7 @@ TEST(ManyNodesSessionTest, FiftyCallersAtOnceLeaveEveryFileWholeAndConsistent) {
     }
     ASSERT_TRUE(nodes[i]->expect("Play again? (y/n)", kPatience)) << caller_name(i);
   }
-  std::vector<std::vector<Step>> endings;
+  std::vector<Script> endings;
   for (int i = 0; i < kCallers; ++i) {
     endings.push_back(leaving(i));
   }

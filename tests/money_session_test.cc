@@ -33,9 +33,20 @@
 
 namespace {
 
+using session::do_you_mean;
 using session::GameDirectory;
+using session::kBank;
+using session::kChallengeAPilot;
+using session::kGameRoom;
+using session::kLarrysBar;
+using session::kMainMenu;
+using session::kPilotNameQuestion;
+using session::kQuitQuestion;
+using session::kRebelCamp;
 using session::Session;
 using session::SessionOptions;
+using session::thanks_for_playing;
+using session::zap_a_key;
 
 constexpr int kCallers = 12;
 constexpr int kTargets = 4;
@@ -111,6 +122,14 @@ SessionOptions node_options() {
   return options;
 }
 
+// The menu prompt from "Pick one" on. The clock runs here, and a slow run
+// outlasts a minute: the minutes left that the prompt begins with may drop
+// during a visit.
+std::string pick_one(const std::string& alias) {
+  const std::string line = session::prompt(alias);
+  return line.substr(line.find("Pick one"));
+}
+
 // Waits for the first of `texts` to appear and consumes through it: its
 // index, or -1 when none came.
 int first_of(Session& s, const std::vector<std::string>& texts) {
@@ -146,8 +165,7 @@ int first_of(Session& s, const std::vector<std::string>& texts) {
 void drive(Node& node) {
   Session& s = node.session;
   const std::string alias = caller_alias(node.index);
-  const std::string prompt = "Pick one " + alias + " =>";
-  const std::string camp = "Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)";
+  const std::string prompt = pick_one(alias);
   const std::string payee = target_alias(node.index % kTargets);
   const std::string opponent = target_alias((node.index + 1) % kTargets);
   int step = 0;
@@ -175,18 +193,16 @@ void drive(Node& node) {
   };
 
   if (!session::log_on_locally(s, caller_name(node.index)) ||
-      !s.expect("You have been on today " + alias + ".", kPatience) ||
-      !s.expect("Zap a Key, " + alias, kPatience) ||
-      !act(" ", {"Main Menu (E,P,T,I,Q,?)", prompt}) || !act("E", {camp, prompt}) ||
-      !act("F", {"Bank (D,W,1,2,T,L,?=menu)", prompt}) ||
-      !act("T", {"What is the name of the pilot?"}) ||
-      !act(payee + "\r", {"Do you mean " + payee + "? (y/n)=> "}) ||
+      !s.expect(session::on_today(alias), kPatience) || !s.expect(zap_a_key(alias), kPatience) ||
+      !act(" ", {kMainMenu, prompt}) || !act("E", {kRebelCamp, prompt}) ||
+      !act("F", {kBank, prompt}) || !act("T", {kPilotNameQuestion}) ||
+      !act(payee + "\r", {do_you_mean(payee)}) ||
       !act("Y", {"Do you want to transfer credits to " + payee + "? (y/n)=> "}) ||
       !act("Y", {"How many credits would you like to transfer to " + payee + "?\n=> "}) ||
       !act("50\r", {"You have deposited 50 credits into " + payee + "'s account.", prompt}) ||
-      !act("L", {camp, prompt}) || !act("C", {"Challenge A Pilot (C,P,T,B,V,L,?=menu)", prompt}) ||
-      !act("C", {"What is the name of the pilot?"}) ||
-      !act(opponent + "\r", {"Do you mean " + opponent + "? (y/n)=> "}) || !act("Y", {})) {
+      !act("L", {kRebelCamp, prompt}) || !act("C", {kChallengeAPilot, prompt}) ||
+      !act("C", {kPilotNameQuestion}) || !act(opponent + "\r", {do_you_mean(opponent)}) ||
+      !act("Y", {})) {
     return;
   }
   const int asked = first_of(s, {"Do you really want to challenge " + opponent + "? (y/n)=> ",
@@ -216,27 +232,27 @@ void drive(Node& node) {
       if (!act("A", {})) {
         return;
       }
-      const int next = first_of(s, {prompt, "Would you like to brag to ", "Zap a Key, " + alias});
+      const int next = first_of(s, {prompt, "Would you like to brag to ", zap_a_key(alias)});
       if (next < 0) {
         ADD_FAILURE() << alias << ": the fight stopped";
         return;
       }
-      if (next == 1 && !act("N", {"Zap a Key, " + alias})) {
+      if (next == 1 && !act("N", {zap_a_key(alias)})) {
         return;
       }
       over = next != 0;
     }
-    if (!over && !act("H", {"You manage to hyper jump to safety.", "Zap a Key, " + alias})) {
+    if (!over && !act("H", {"You manage to hyper jump to safety.", zap_a_key(alias)})) {
       return;
     }
-    if (!act(" ", {"Challenge A Pilot (C,P,T,B,V,L,?=menu)", prompt})) {
+    if (!act(" ", {kChallengeAPilot, prompt})) {
       return;
     }
   } else if (!s.expect(prompt, kPatience)) {
     return;
   }
-  if (act("L", {camp, prompt}) && act("Q", {"Do you really want to quit? (y/n)=> "}) &&
-      act("Y", {"Thanks " + alias + " for playing Voidrake 1.0!"})) {
+  if (act("L", {kRebelCamp, prompt}) && act("Q", {kQuitQuestion}) &&
+      act("Y", {thanks_for_playing(alias)})) {
     EXPECT_EQ(s.wait_exit(kPatience), 0) << alias;
   }
 }
@@ -300,8 +316,7 @@ void gamble(Node& node, const std::vector<int>& secrets) {
   Session& s = node.session;
   const int g = node.index;
   const std::string alias = gambler_alias(g);
-  const std::string prompt = "Pick one " + alias + " =>";
-  const std::string room = "Game Room (Q,?)";
+  const std::string prompt = pick_one(alias);
   const int32_t wager = wager_of(g);
   int step = 0;
   const auto act = [&](const std::string& keys, const std::vector<std::string>& shown,
@@ -336,11 +351,9 @@ void gamble(Node& node, const std::vector<int>& secrets) {
     }
     return true;
   };
-  if (!session::log_on_locally(s, gambler_name(g)) || !s.expect("Zap a Key, " + alias, kPatience) ||
-      !act(" ", {"Main Menu (E,P,T,I,Q,?)", prompt}) ||
-      !act("E", {"Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)", prompt}) ||
-      !act("L", {"Larry's Bar (G,J,H,L,?)", prompt}) || !act("G", {room, prompt}) ||
-      !act("1", {"(P,Q)=>"}) ||
+  if (!session::log_on_locally(s, gambler_name(g)) || !s.expect(zap_a_key(alias), kPatience) ||
+      !act(" ", {kMainMenu, prompt}) || !act("E", {kRebelCamp, prompt}) ||
+      !act("L", {kLarrysBar, prompt}) || !act("G", {kGameRoom, prompt}) || !act("1", {"(P,Q)=>"}) ||
       !act("P", {"How many credits would you like to wager(1-1000, 0 to quit)?"})) {
     return;
   }
@@ -376,11 +389,9 @@ void gamble(Node& node, const std::vector<int>& secrets) {
       return;
     }
   }
-  if (act("N", {"Thanks " + alias + " for playing Oddsnap 1.0!", room, prompt}) &&
-      act("Q", {"Larry's Bar (G,J,H,L,?)", prompt}) &&
-      act("L", {"Rebel Camp (G,C,L,F,S,R,Q,P,O,A,V,D,T,B,?)", prompt}) &&
-      act("Q", {"Do you really want to quit? (y/n)=> "}) &&
-      act("Y", {"Thanks " + alias + " for playing Voidrake 1.0!"})) {
+  if (act("N", {"Thanks " + alias + " for playing Oddsnap 1.0!", kGameRoom, prompt}) &&
+      act("Q", {kLarrysBar, prompt}) && act("L", {kRebelCamp, prompt}) &&
+      act("Q", {kQuitQuestion}) && act("Y", {thanks_for_playing(alias)})) {
     EXPECT_EQ(s.wait_exit(kPatience), 0) << alias;
   }
 }
@@ -489,7 +500,7 @@ TEST(MoneySessionTest, HangUpsAndKilledNodesNeitherMakeNorLoseCredits) {
     ASSERT_TRUE(
         s.start(game.path(), {session::voidrake_path(), "door.cfg", "LOCAL"}, node_options()));
     ASSERT_TRUE(session::log_on_locally(s, "Passer By"));
-    ASSERT_TRUE(s.expect("pilot? (y/n)=> ", kPatience));
+    ASSERT_TRUE(s.expect(session::kBecomeAPilot, kPatience));
     s.type("N");
     EXPECT_EQ(s.wait_exit(kPatience), 0);
   }

@@ -12,6 +12,9 @@
 //   voidrake_bench --visit-only    only the visit's writes, bytes and
 //                                  system calls
 //   voidrake_bench --calls         also each key wait's system calls by name
+//   voidrake_bench --maintenance-only
+//                                  only the maintenance, alone and under the
+//                                  50 busy nodes, each beside its floor
 //   voidrake_bench --mount DIR     also one node's key to prompt and the
 //                                  maintenance with the game directory in
 //                                  DIR (a network file system), beside the
@@ -823,6 +826,40 @@ bool volume_figures(const std::string& voidrake, const std::string& mount) {
   return true;
 }
 
+// The maintenance alone and under the busy nodes, each beside its floor
+// in the same conditions: the part of the run that --maintenance-only keeps.
+bool maintenance_figures(const std::string& voidrake, const std::string& game) {
+  if (chdir(game.c_str()) != 0) {
+    return false;
+  }
+  std::printf("Maintenance of %d pilots alone ...\n", kRosterSize);
+  std::vector<double> alone;
+  if (!maintenance_runs(15, alone)) {
+    return false;
+  }
+  const double floor_ms = maintenance_floor_ms(15);
+  std::printf("%d busy nodes ...\n", kBusyNodes);
+  BusyNodes busy;
+  if (!busy.start(voidrake, game, kBusyNodes)) {
+    std::fprintf(stderr, "the busy nodes did not reach their prompts\n");
+    return false;
+  }
+  std::vector<double> loaded;
+  if (!maintenance_runs(15, loaded)) {
+    return false;
+  }
+  const double floor_loaded_ms = maintenance_floor_ms(15);
+  busy.stop();
+  add_figure("maintenance of 200 pilots, median (ms)", median(alone), floor_ms, "the floor (bench)",
+             3);
+  add_figure("maintenance, 50 busy nodes, median (ms)", median(loaded), floor_loaded_ms,
+             "the floor, same load", 3);
+  add_figure("maintenance, 50 busy nodes, slowest (ms)",
+             *std::max_element(loaded.begin(), loaded.end()), floor_loaded_ms,
+             "the floor, same load", 3);
+  return true;
+}
+
 int echo_prompts() {
   char key[64];
   for (;;) {
@@ -848,9 +885,12 @@ int main(int argc, char** argv) {
   std::string mount_path;
   bool visit_only = false;
   bool show_calls = false;
+  bool maintenance_only = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--visit-only") == 0) {
       visit_only = true;
+    } else if (std::strcmp(argv[i], "--maintenance-only") == 0) {
+      maintenance_only = true;
     } else if (std::strcmp(argv[i], "--calls") == 0) {
       show_calls = true;
     }
@@ -885,6 +925,13 @@ int main(int argc, char** argv) {
   if (!make_bench_game(visit_game, kVisitRoster) || !make_bench_game(busy_game, kRosterSize)) {
     std::fprintf(stderr, "cannot make the bench's games\n");
     return 1;
+  }
+  if (maintenance_only) {
+    if (!maintenance_figures(voidrake, busy_game.path())) {
+      return 1;
+    }
+    print_figures();
+    return 0;
   }
 
   std::printf("A scripted visit: title, log-on, help, instructions, lists, stats ...\n");

@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,24 +22,115 @@ namespace {
 
 int lock_wait_ms = 5000;
 
-// Between two tries at a lock another node holds: another node's record
-// write takes some microseconds, so the first pause is about as long, and
-// each one after it twice the last, up to a millisecond; a lock held for
-// longer (a whole roster pass) is then tried a thousand times a second.
-constexpr auto kFirstLockRetryPause = std::chrono::microseconds(20);
-constexpr auto kLongestLockRetryPause = std::chrono::microseconds(1000);
-// A whole-file exclusive lock (the day's maintenance, a slot claim) needs a
-// moment in which no node holds any record of the file; with many nodes
-// saving, such moments are short and come often, so it looks more often.
-constexpr auto kLongestWholeFileRetryPause = std::chrono::microseconds(50);
+// A lock another node holds is waited for in the kernel (F_OFD_SETLKW),
+// which hands it over the moment it is released. Trying again after a
+// pause instead loses the lock to the nodes' record locks: with many nodes
+// saving at every prompt some record is nearly always locked, and a
+// whole-file lock (the day's maintenance) only finds the short moments in
+// which none is by being woken at them.
+//
+// The kernel's wait has no time limit of its own, so a timer of the
+// waiting thread interrupts it every slice with a signal of its own, whose
+// handler does nothing and is installed without SA_RESTART: the wait
+// returns EINTR and the deadline is looked at. The timer keeps firing until
+// it is disarmed, so a signal that comes before the wait began does not
+// leave the wait without one. The signal goes to the waiting thread alone,
+// and it is one no other part of the programs uses; the line's own signals
+// are restarted as ever. Both the deadline and the timer go by the clock a
+// preloaded libfaketime gives (its timers run at its speed), so a faked
+// clock's lock wait stays the wait it says.
+//
+// Only a file system of this machine's own disks or memory is sure to end
+// the kernel's wait at the signal. One in user space (FUSE, the GlusterFS
+// client) passes the interruption on to its daemon and waits for the
+// answer, which may never come while the other holder keeps the lock; its
+// locks are tried again after a pause, as are those of any file system not
+// named here.
+constexpr auto kLockWaitSlice = std::chrono::milliseconds(10);
 
-bool try_lock(int fd, LockMode mode, int64_t start, int64_t length, int& error) {
+bool wait_ends_at_signal(int fd) {
+  struct statfs where;
+  if (fstatfs(fd, &where) != 0) {
+    return false;
+  }
+  switch (static_cast<unsigned long>(where.f_type)) {
+    case 0x01021994UL:  // tmpfs
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // xfs
+    case 0x9123683EUL:  // btrfs
+    case 0xF2F52010UL:  // f2fs
+    case 0x794C7630UL:  // overlayfs over one of these
+      return true;
+    default:
+      return false;
+  }
+}
+
+int lock_wait_signal() {
+  return SIGRTMIN + 4;
+}
+
+void on_lock_wait_timer(int) {}
+
+bool lock_wait_handler_installed() {
+  static const bool installed = [] {
+    struct sigaction action = {};
+    action.sa_handler = on_lock_wait_timer;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no SA_RESTART: the wait must come back
+    return sigaction(lock_wait_signal(), &action, nullptr) == 0;
+  }();
+  return installed;
+}
+
+// The thread's timer, made at its first wait for a lock.
+struct LockWaitTimer {
+  timer_t id{};
+  bool made = false;
+  ~LockWaitTimer() {
+    if (made) {
+      timer_delete(id);
+    }
+  }
+  bool make() {
+    if (made) {
+      return true;
+    }
+    struct sigevent event = {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = lock_wait_signal();
+    event._sigev_un._tid = static_cast<pid_t>(syscall(SYS_gettid));
+    made = timer_create(CLOCK_MONOTONIC, &event, &id) == 0;
+    return made;
+  }
+  bool arm(std::chrono::nanoseconds first, std::chrono::nanoseconds every) const {
+    struct itimerspec when = {};
+    when.it_value.tv_sec = static_cast<time_t>(first.count() / 1000000000);
+    when.it_value.tv_nsec = static_cast<long>(first.count() % 1000000000);
+    when.it_interval.tv_sec = static_cast<time_t>(every.count() / 1000000000);
+    when.it_interval.tv_nsec = static_cast<long>(every.count() % 1000000000);
+    return timer_settime(id, 0, &when, nullptr) == 0;
+  }
+  void disarm() const {
+    const struct itimerspec never = {};
+    timer_settime(id, 0, &never, nullptr);
+  }
+};
+
+thread_local LockWaitTimer lock_wait_timer;
+
+struct flock lock_request(LockMode mode, int64_t start, int64_t length) {
   struct flock lock = {};
   lock.l_type = mode == LockMode::shared ? F_RDLCK : F_WRLCK;
   lock.l_whence = SEEK_SET;
   lock.l_start = static_cast<off_t>(start);
   lock.l_len = static_cast<off_t>(length);  // 0: to the end, however far the file grows
   lock.l_pid = 0;                           // required for open-file-description locks
+  return lock;
+}
+
+bool try_lock(int fd, LockMode mode, int64_t start, int64_t length, int& error) {
+  struct flock lock = lock_request(mode, start, length);
   if (fcntl(fd, F_OFD_SETLK, &lock) == 0) {
     return true;
   }
@@ -43,27 +138,79 @@ bool try_lock(int fd, LockMode mode, int64_t start, int64_t length, int& error) 
   return false;
 }
 
-RecordStatus lock_with_wait(int fd, LockMode mode, int64_t start, int64_t length) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lock_wait_ms);
+bool lock_refused(int error) {
+  return error == EAGAIN || error == EACCES || error == EINTR;
+}
+
+// Between two tries at a lock, where the kernel's wait cannot be had (a
+// file system that may not end it, no timer left for the thread): another node's record write takes
+// some microseconds, so the first pause is about as long, and each one after it twice the last, up
+// to a millisecond.
+constexpr auto kFirstLockRetryPause = std::chrono::microseconds(20);
+constexpr auto kLongestLockRetryPause = std::chrono::microseconds(1000);
+
+RecordStatus lock_by_retries(int fd, LockMode mode, int64_t start, int64_t length,
+                             std::chrono::steady_clock::time_point deadline) {
   auto pause =
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(kFirstLockRetryPause);
   for (;;) {
-    int error = 0;
-    if (try_lock(fd, mode, start, length, error)) {
-      return RecordStatus::ok;
-    }
-    if (error != EAGAIN && error != EACCES && error != EINTR) {
-      return RecordStatus::io_error;  // e.g. a network file system without locking
-    }
     if (std::chrono::steady_clock::now() >= deadline) {
       return RecordStatus::busy;
     }
     std::this_thread::sleep_for(pause);
-    const auto longest = mode == LockMode::exclusive && start == 0 && length == 0
-                             ? kLongestWholeFileRetryPause
-                             : kLongestLockRetryPause;
-    pause = std::min<std::chrono::steady_clock::duration>(pause * 2, longest);
+    pause = std::min<std::chrono::steady_clock::duration>(pause * 2, kLongestLockRetryPause);
+    int error = 0;
+    if (try_lock(fd, mode, start, length, error)) {
+      return RecordStatus::ok;
+    }
+    if (!lock_refused(error)) {
+      return RecordStatus::io_error;
+    }
   }
+}
+
+RecordStatus lock_in_kernel(int fd, LockMode mode, int64_t start, int64_t length,
+                            std::chrono::steady_clock::time_point deadline) {
+  struct flock lock = lock_request(mode, start, length);
+  RecordStatus result = RecordStatus::busy;
+  for (;;) {
+    const auto remaining = deadline - std::chrono::steady_clock::now();
+    if (remaining <= std::chrono::steady_clock::duration::zero()) {
+      break;
+    }
+    const auto first = std::min<std::chrono::nanoseconds>(remaining, kLockWaitSlice);
+    if (!lock_wait_timer.arm(first, kLockWaitSlice)) {
+      result = RecordStatus::io_error;
+      break;
+    }
+    if (fcntl(fd, F_OFD_SETLKW, &lock) == 0) {
+      result = RecordStatus::ok;
+      break;
+    }
+    // EDEADLK is not given for these locks; should a file system give it,
+    // the other holder goes in its time as any other does.
+    if (errno != EDEADLK && !lock_refused(errno)) {
+      result = RecordStatus::io_error;
+      break;
+    }
+  }
+  lock_wait_timer.disarm();
+  return result;
+}
+
+RecordStatus lock_with_wait(int fd, LockMode mode, int64_t start, int64_t length) {
+  int error = 0;
+  if (try_lock(fd, mode, start, length, error)) {
+    return RecordStatus::ok;
+  }
+  if (!lock_refused(error)) {
+    return RecordStatus::io_error;  // e.g. a network file system without locking
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(lock_wait_ms);
+  if (wait_ends_at_signal(fd) && lock_wait_handler_installed() && lock_wait_timer.make()) {
+    return lock_in_kernel(fd, mode, start, length, deadline);
+  }
+  return lock_by_retries(fd, mode, start, length, deadline);
 }
 
 RecordStatus write_fully(int fd, const uint8_t* data, size_t size, int64_t offset, bool at_end) {
@@ -177,6 +324,8 @@ void forget_kept_files_in_child() {
     ::close(kept.fd);
   }
   kept_files.files.clear();
+  // Nor are the parent's timers the child's: it makes its own.
+  lock_wait_timer.made = false;
 }
 
 [[maybe_unused]] const bool kForgetInChild =

@@ -1,5 +1,7 @@
 #include "records/record_codec.h"
 
+#include <type_traits>
+
 #include "records/field_bytes.h"
 #include "records/record_tables.h"
 
@@ -26,62 +28,60 @@ void set_pilot_flags_word(PlayerRecord& record, uint16_t flags) {
   }
 }
 
-PlayerBytes encode_player(const PlayerRecord& record) {
-  PlayerBytes bytes{};
-  encode_fields<PlayerRecord>(record, kPlayerFields, bytes.data());
+namespace {
+
+template <typename Bytes, typename Record>
+Bytes encoded(const Record& record, std::type_identity_t<FieldTable<Record>> table) {
+  Bytes bytes{};
+  encode_fields<Record>(record, table, bytes.data());
   return bytes;
+}
+
+template <typename Record, typename Bytes>
+Record decoded(const Bytes& bytes, std::type_identity_t<FieldTable<Record>> table) {
+  Record record;
+  decode_fields<Record>(bytes.data(), table, record);
+  return record;
+}
+
+}  // namespace
+
+PlayerBytes encode_player(const PlayerRecord& record) {
+  return encoded<PlayerBytes>(record, kPlayerFields);
 }
 
 PlayerRecord decode_player(const PlayerBytes& bytes) {
-  PlayerRecord record;
-  decode_fields<PlayerRecord>(bytes.data(), kPlayerFields, record);
-  return record;
+  return decoded<PlayerRecord>(bytes, kPlayerFields);
 }
 
 EnemyBytes encode_enemy(const EnemyRecord& record) {
-  EnemyBytes bytes{};
-  encode_fields<EnemyRecord>(record, kEnemyFields, bytes.data());
-  return bytes;
+  return encoded<EnemyBytes>(record, kEnemyFields);
 }
 
 EnemyRecord decode_enemy(const EnemyBytes& bytes) {
-  EnemyRecord record;
-  decode_fields<EnemyRecord>(bytes.data(), kEnemyFields, record);
-  return record;
+  return decoded<EnemyRecord>(bytes, kEnemyFields);
 }
 
 WeaponBytes encode_weapon(const WeaponRecord& record) {
-  WeaponBytes bytes{};
-  encode_fields<WeaponRecord>(record, kWeaponFields, bytes.data());
-  return bytes;
+  return encoded<WeaponBytes>(record, kWeaponFields);
 }
 
 WeaponRecord decode_weapon(const WeaponBytes& bytes) {
-  WeaponRecord record;
-  decode_fields<WeaponRecord>(bytes.data(), kWeaponFields, record);
-  return record;
+  return decoded<WeaponRecord>(bytes, kWeaponFields);
 }
 
 ShieldBytes encode_shield(const ShieldRecord& record) {
-  ShieldBytes bytes{};
-  encode_fields<ShieldRecord>(record, kShieldFields, bytes.data());
-  return bytes;
+  return encoded<ShieldBytes>(record, kShieldFields);
 }
 
 ShieldRecord decode_shield(const ShieldBytes& bytes) {
-  ShieldRecord record;
-  decode_fields<ShieldRecord>(bytes.data(), kShieldFields, record);
-  return record;
+  return decoded<ShieldRecord>(bytes, kShieldFields);
 }
 
 GameConfigBytes encode_config(const GameConfig& config) {
-  GameConfigBytes bytes{};
-  encode_fields<GameConfig>(config, kConfigFields, bytes.data());
-  return bytes;
+  return encoded<GameConfigBytes>(config, kConfigFields);
 }
 
 GameConfig decode_config(const GameConfigBytes& bytes) {
-  GameConfig config;
-  decode_fields<GameConfig>(bytes.data(), kConfigFields, config);
-  return config;
+  return decoded<GameConfig>(bytes, kConfigFields);
 }

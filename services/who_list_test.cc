@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "records/other_node.h"
 #include "records/presence.h"
 #include "records/record_codec.h"
 #include "records/records.h"
@@ -32,46 +33,6 @@ void write_roster(const std::vector<PlayerRecord>& pilots) {
   }
   write_bytes("players.dat", file);
 }
-
-// Another node, in a process of its own, holding the presence of `slot`
-// until it is destroyed.
-class OtherNode {
- public:
-  explicit OtherNode(int slot) {
-    int ready[2];
-    if (pipe(ready) != 0 || pipe(go_) != 0) {
-      return;
-    }
-    pid_ = fork();
-    if (pid_ == 0) {
-      close(ready[0]);
-      close(go_[1]);
-      const char held = hold_presence(slot) == RecordStatus::ok ? 'y' : 'n';
-      char byte;
-      if (write(ready[1], &held, 1) != 1 || read(go_[0], &byte, 1) < 0) {
-        _exit(1);
-      }
-      _exit(0);
-    }
-    close(ready[1]);
-    close(go_[0]);
-    char byte = 'n';
-    held_ = read(ready[0], &byte, 1) == 1 && byte == 'y';
-    close(ready[0]);
-  }
-  ~OtherNode() {
-    if (pid_ > 0) {
-      close(go_[1]);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool held() const { return held_; }
-
- private:
-  pid_t pid_ = -1;
-  int go_[2] = {-1, -1};
-  bool held_ = false;
-};
 
 class WhoListTest : public ::testing::Test {
  protected:

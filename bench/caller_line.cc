@@ -179,11 +179,15 @@ CallerLine::Received CallerLine::take_received() {
   return taken;
 }
 
-bool CallerLine::hang_up_and_wait(struct rusage& usage) {
+void CallerLine::hang_up() {
   if (fd_ >= 0) {
     close(fd_);
     fd_ = -1;
   }
+}
+
+bool CallerLine::hang_up_and_wait(struct rusage& usage) {
+  hang_up();
   if (pid_ <= 0) {
     return false;
   }

@@ -57,6 +57,9 @@ class CallerLine {
   // Closes the caller's end (a hang-up) and waits for the program; its
   // resource use (peak resident memory) comes back.
   bool hang_up_and_wait(struct rusage& usage);
+  // Closes the caller's end only: many lines hung up at once end together
+  // (each node's exit step takes a second).
+  void hang_up();
   int fd() const { return fd_; }
   pid_t pid() const { return pid_; }
 

@@ -15,6 +15,8 @@
 //   voidrake_bench --maintenance-only
 //                                  only the maintenance, alone and under the
 //                                  50 busy nodes, each beside its floor
+//   voidrake_bench --keys-only N   one node answering N camp keys, its
+//                                  process id printed first (to profile it)
 //   voidrake_bench --mount DIR     also one node's key to prompt and the
 //                                  maintenance with the game directory in
 //                                  DIR (a network file system), beside the
@@ -503,6 +505,9 @@ class BusyNodes {
       thread_.join();
     }
     for (auto& line : lines_) {
+      line->hang_up();
+    }
+    for (auto& line : lines_) {
       struct rusage usage;
       line->hang_up_and_wait(usage);
     }
@@ -586,10 +591,20 @@ bool key_to_prompt(CallerLine& line, const std::string& prompt, const char* key,
 
 // ---- the day's maintenance ---------------------------------------------------------
 
+// A day's maintenance never follows another within milliseconds, yet the
+// bench runs fifteen in a row: each run ages every busy node's record, and
+// each node then catches up at its next prompt (the day's share, its own
+// record written again). Back to back, every run would meet the nodes of
+// the run before still catching up. Each run, ours and the floor's, starts
+// once they have settled: a node at the bench's pace passes a prompt about
+// every millisecond.
+constexpr auto kSettleBetweenRuns = milliseconds(20);
+
 // Runs the maintenance of the game in the current directory `runs` times,
 // in this process, each time on a date it has not run on; milliseconds each.
 bool maintenance_runs(int runs, std::vector<double>& samples) {
   for (int i = 0; i < runs; ++i) {
+    std::this_thread::sleep_for(kSettleBetweenRuns);
     if (read_config(visit.config) != RecordStatus::ok) {
       return false;
     }
@@ -683,6 +698,7 @@ void maintenance_floor() {
 double maintenance_floor_ms(int runs) {
   std::vector<double> samples;
   for (int i = 0; i < runs; ++i) {
+    std::this_thread::sleep_for(kSettleBetweenRuns);
     const auto start = Clock::now();
     maintenance_floor();
     samples.push_back(milliseconds_since(start));
@@ -860,25 +876,65 @@ bool maintenance_figures(const std::string& voidrake, const std::string& game) {
   return true;
 }
 
-int echo_prompts() {
+// The baseline of key to prompt: a program that answers every key with the
+// bytes the game answers the camp's "?" with (its help and prompt), read
+// from `reply_file`, and does nothing else.
+int echo_prompts(const char* reply_file) {
+  std::ifstream in(reply_file, std::ios::binary);
+  const std::string reply{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (reply.empty()) {
+    return 1;
+  }
   char key[64];
   for (;;) {
     const ssize_t got = read(3, key, sizeof key);
     if (got <= 0) {
       return 0;
     }
-    static const char kPrompt[] = "Pick one Echo =>";
-    if (write(3, kPrompt, sizeof kPrompt - 1) < 0) {
+    if (write(3, reply.data(), reply.size()) < 0) {
       return 0;
     }
   }
 }
 
+// What the measured node sends for the camp's "?", kept in `path` for the
+// echo program.
+bool keep_camp_reply(CallerLine& node, const std::string& path) {
+  node.take_received();
+  node.type("?");
+  if (!node.wait_for(prompt_of(1))) {
+    return false;
+  }
+  node.settle(milliseconds(20));
+  std::ofstream(path, std::ios::binary) << node.take_received().raw;
+  return true;
+}
+
+// A node at the camp answering `keys` keys, its process id printed first:
+// for a profiler attached to it (`perf record -p`).
+int keys_only(const std::string& voidrake, const std::string& game, int keys) {
+  CallerLine node;
+  if (!node.start_node(voidrake, game, 1, caller_of(1)) || !log_on_to_camp(node, 1)) {
+    std::fprintf(stderr, "the node did not reach its prompts\n");
+    return 1;
+  }
+  std::printf("node %d at the camp; %d keys ...\n", static_cast<int>(node.pid()), keys);
+  std::fflush(stdout);
+  Percentiles result;
+  if (!key_to_prompt(node, prompt_of(1), "?", keys, result)) {
+    return 1;
+  }
+  add_figure("key to prompt p50, 1 node (ms)", result.p50, 0, "", 3);
+  add_figure("key to prompt p99, 1 node (ms)", result.p99, 0, "", 3);
+  print_figures();
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "--echo") == 0) {
-    return echo_prompts();
+  if (argc >= 3 && std::strcmp(argv[1], "--echo") == 0) {
+    return echo_prompts(argv[2]);
   }
   std::string record_path;
   std::string compare_path;
@@ -886,6 +942,7 @@ int main(int argc, char** argv) {
   bool visit_only = false;
   bool show_calls = false;
   bool maintenance_only = false;
+  int keys = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--visit-only") == 0) {
       visit_only = true;
@@ -902,6 +959,8 @@ int main(int argc, char** argv) {
       compare_path = argv[i + 1];
     } else if (std::strcmp(argv[i], "--mount") == 0) {
       mount_path = argv[i + 1];
+    } else if (std::strcmp(argv[i], "--keys-only") == 0) {
+      keys = std::atoi(argv[i + 1]);
     }
   }
   if (std::strcmp(argv[argc - 1], "--mount") == 0) {
@@ -925,6 +984,9 @@ int main(int argc, char** argv) {
   if (!make_bench_game(visit_game, kVisitRoster) || !make_bench_game(busy_game, kRosterSize)) {
     std::fprintf(stderr, "cannot make the bench's games\n");
     return 1;
+  }
+  if (keys > 0) {
+    return keys_only(voidrake, busy_game.path(), keys);
   }
   if (maintenance_only) {
     if (!maintenance_figures(voidrake, busy_game.path())) {
@@ -973,18 +1035,19 @@ int main(int argc, char** argv) {
   Percentiles echo;
   Percentiles alone;
   Percentiles loaded;
-  {
-    CallerLine line;
-    if (!line.start(busy_game.path(), {self, "--echo"}) ||
-        !key_to_prompt(line, "Pick one Echo =>", "?", 2000, echo)) {
-      return 1;
-    }
-  }
   CallerLine node;
+  const std::string reply = busy_game.path() + "/camp-reply.bench";
   if (!node.start_node(voidrake, busy_game.path(), 1, caller_of(1)) || !log_on_to_camp(node, 1) ||
-      !key_to_prompt(node, prompt_of(1), "?", 2000, alone)) {
+      !key_to_prompt(node, prompt_of(1), "?", 2000, alone) || !keep_camp_reply(node, reply)) {
     std::fprintf(stderr, "the measured node did not reach its prompts\n");
     return 1;
+  }
+  {
+    CallerLine line;
+    if (!line.start(busy_game.path(), {self, "--echo", reply}) ||
+        !key_to_prompt(line, prompt_of(1), "?", 2000, echo)) {
+      return 1;
+    }
   }
   add_figure("key to prompt p50, 1 node (ms)", alone.p50, echo.p50, "echo round trip", 3);
   add_figure("key to prompt p99, 1 node (ms)", alone.p99, echo.p99, "echo round trip", 3);
@@ -1023,8 +1086,8 @@ int main(int argc, char** argv) {
   Percentiles echo_loaded;
   {
     CallerLine line;
-    if (!line.start(busy_game.path(), {self, "--echo"}) ||
-        !key_to_prompt(line, "Pick one Echo =>", "?", 2000, echo_loaded)) {
+    if (!line.start(busy_game.path(), {self, "--echo", reply}) ||
+        !key_to_prompt(line, prompt_of(1), "?", 2000, echo_loaded)) {
       return 1;
     }
   }
@@ -1048,8 +1111,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     CallerLine line;
-    if (!line.start(busy_game.path(), {self, "--echo"}) ||
-        !key_to_prompt(line, "Pick one Echo =>", "?", 2000, echo_many)) {
+    if (!line.start(busy_game.path(), {self, "--echo", reply}) ||
+        !key_to_prompt(line, prompt_of(1), "?", 2000, echo_many)) {
       return 1;
     }
     many_keys_per_second =

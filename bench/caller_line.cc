@@ -25,9 +25,10 @@ CallerLine::~CallerLine() {
   }
 }
 
-bool CallerLine::start(const std::string& directory, const std::vector<std::string>& command) {
+bool CallerLine::start(const std::string& directory, const std::vector<std::string>& command,
+                       bool stream) {
   int pair[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+  if (socketpair(AF_UNIX, (stream ? SOCK_STREAM : SOCK_SEQPACKET) | SOCK_CLOEXEC, 0, pair) != 0) {
     return false;
   }
   // Room for a whole screen in one packet.
@@ -63,7 +64,7 @@ bool CallerLine::start(const std::string& directory, const std::vector<std::stri
 }
 
 bool CallerLine::start_node(const std::string& voidrake, const std::string& game, int node,
-                            const std::string& caller_name) {
+                            const std::string& caller_name, bool stream) {
   const std::string drop = game + "/node" + std::to_string(node);
   mkdir(drop.c_str(), 0755);
   session::Door32Sys door32;
@@ -76,7 +77,7 @@ bool CallerLine::start_node(const std::string& voidrake, const std::string& game
   std::ofstream(drop + "/DOOR32.SYS", std::ios::binary) << session::door32_sys(door32);
   const std::string config = "node" + std::to_string(node) + ".cfg";
   std::ofstream(game + "/" + config, std::ios::binary) << session::door_config("DOOR32", drop);
-  return start(game, {voidrake, config});
+  return start(game, {voidrake, config}, stream);
 }
 
 void CallerLine::type(std::string_view keys) {

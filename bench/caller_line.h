@@ -27,13 +27,16 @@ class CallerLine {
   CallerLine& operator=(const CallerLine&) = delete;
 
   // Starts `command` in `directory` with the door's end of a new socket as
-  // descriptor 3 and /dev/null for its standard input and output.
-  bool start(const std::string& directory, const std::vector<std::string>& command);
+  // descriptor 3 and /dev/null for its standard input and output. The
+  // socket is a packet socket unless `stream` (a BBS hands a door a stream
+  // socket; only the packets let the bench count writes).
+  bool start(const std::string& directory, const std::vector<std::string>& command,
+             bool stream = false);
   // A new node of the game in `game`: its own drop directory and door
   // configuration file (nodeN/, nodeN.cfg), a DOOR32.SYS for `caller_name`
   // on descriptor 3, ANSI.
   bool start_node(const std::string& voidrake, const std::string& game, int node,
-                  const std::string& caller_name);
+                  const std::string& caller_name, bool stream = false);
 
   void type(std::string_view keys);
   // Reads until `text` appears in the text after the last match (colour and

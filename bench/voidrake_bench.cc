@@ -281,8 +281,10 @@ bool run_traced_visit(const std::string& voidrake, const std::string& game,
       {"camp help", prompt, "Q"},
       {"quit question", "Do you really want to quit? (y/n)=> ", "Y"},
   };
+  // On a stream socket, as a BBS hands one over: a read that takes less
+  // than it asked for then says the line is empty.
   CallerLine line;
-  if (!line.start_node(voidrake, game, 1, caller_of(1)) || !line.wait_for("Zap a Key")) {
+  if (!line.start_node(voidrake, game, 1, caller_of(1), true) || !line.wait_for("Zap a Key")) {
     return false;
   }
   bench::SyscallCounter counter_of_calls;

@@ -17,7 +17,8 @@ namespace door_internal {
 
 int run_child(const char* path, const std::vector<std::string>& arguments) {
   flush_output();
-  end_if_carrier_lost();  // no program is started for a caller who is gone
+  end_if_carrier_lost();      // no program is started for a caller who is gone
+  kit.line_empty_micros = 0;  // the program reads the line as it likes
   leave_raw_mode();
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) {

@@ -80,6 +80,14 @@ int main(int argc, char** argv) {
       case 'p':
         door_printf("pid=%d\n", static_cast<int>(getpid()));
         break;
+      case 's':
+        // A pause, then a menu's prompt: what was typed during the pause is
+        // thrown away.
+        door_sleep(1);
+        door_discard_typeahead();
+        door_puts("after the pause\n");
+        door_printf("key=%d\n", door_getch());
+        break;
       case 'm':
         // A game's menu: type-ahead thrown away, then the key wait, over and
         // over; only Q leaves it.

@@ -400,6 +400,28 @@ TEST_F(DoorProcessTest, Door32CallerOnATelnetSocket) {
   EXPECT_THAT(s.output(), Not(HasSubstr("high")));
 }
 
+TEST_F(DoorProcessTest, KeysTypedDuringAPauseAreThrownAwayAtTheNextPrompt) {
+  LoopbackCaller line;
+  ASSERT_TRUE(line.open());
+  ASSERT_TRUE(game.write_file("DOOR32.SYS", door32_sys(2, line.door_side())));
+  ASSERT_TRUE(game.write_file("door.cfg", door_config("DOOR32", ".")));
+  Session s;
+  ASSERT_TRUE(start(s, {"door.cfg"}));
+  line.handed_over();
+  ASSERT_TRUE(line.expect_raw("[TL: 45] "));
+  // The read of "s" left the line empty; the "x" comes during the second's
+  // pause after it, and the prompt after the pause must still look.
+  line.type("s");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  line.type("x");
+  ASSERT_TRUE(line.expect_raw("after the pause\n\r"));
+  line.type("y");
+  ASSERT_TRUE(line.expect_raw("key=121\n\r"));
+  EXPECT_THAT(line.raw_output(), Not(HasSubstr("key=120")));
+  line.type("q");
+  EXPECT_EQ(s.wait_exit(), 0);
+}
+
 TEST_F(DoorProcessTest, Door32CallerHangsUpInTheMiddleOfALine) {
   LoopbackCaller line;
   ASSERT_TRUE(line.open());

@@ -28,6 +28,12 @@ int64_t now_milliseconds() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+int64_t monotonic_micros() {
+  struct timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 int minutes_on() {
   const int64_t elapsed = now_milliseconds() - kit.start_milliseconds;
   return elapsed <= 0 ? 0 : static_cast<int>(elapsed / 60000);

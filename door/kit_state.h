@@ -144,6 +144,13 @@ struct Kit {
   std::vector<int> parsed;  // the keys of one read, before they join the queue
   int64_t start_milliseconds = 0;
   int64_t last_byte_milliseconds = 0;
+  // The line hands over bytes as they came (a stream socket, a terminal, a
+  // pipe) rather than packets: a read that takes less than it asked for
+  // has left it empty.
+  bool line_gives_bytes = false;
+  // When a read or a look at the line last found it empty, on the monotonic
+  // clock in microseconds; 0 once a pause or another program came since.
+  int64_t line_empty_micros = 0;
   bool carrier_lost = false;
   bool exiting = false;
   void (*end_handler)(DoorEndReason reason) = nullptr;  // door_set_end_handler
@@ -161,6 +168,7 @@ extern volatile sig_atomic_t pending_signal;
 extern int signal_pipe[2];
 
 int64_t now_milliseconds();
+int64_t monotonic_micros();
 // The minutes since the call began, and those left of the caller's allowance
 // (door_time_on and door_time_left).
 int minutes_on();

@@ -361,6 +361,7 @@ void install_signal_handlers() {
 }
 
 void sleep_milliseconds(int64_t milliseconds) {
+  kit.line_empty_micros = 0;  // keys typed during the pause are looked for
   struct timespec wait = {static_cast<time_t>(milliseconds / 1000),
                           static_cast<long>(milliseconds % 1000) * 1000000};
   while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
@@ -469,9 +470,12 @@ void finish_lone_escape(int64_t quiet_for) {
 // file or an error on the line is the carrier gone.
 size_t take_input(size_t most) {
   uint8_t bytes[512];
-  const ssize_t got = ::read(kit.in_fd, bytes, std::min(most, sizeof bytes));
+  const size_t asked = std::min(most, sizeof bytes);
+  const ssize_t got = ::read(kit.in_fd, bytes, asked);
   if (got > 0) {
     kit.last_byte_milliseconds = now_milliseconds();
+    kit.line_empty_micros =
+        kit.line_gives_bytes && static_cast<size_t>(got) < asked ? monotonic_micros() : 0;
     take_bytes(bytes, static_cast<size_t>(got));
     return static_cast<size_t>(got);
   }
@@ -481,6 +485,18 @@ size_t take_input(size_t most) {
     handle_pending_signal();
   }
   return 0;
+}
+
+// How long a line found empty counts as empty still. A key that arrives
+// within it is one that a look at the line would have missed as narrowly,
+// had it come just after the look; a pause or a slow step lasts longer, and
+// the keys typed meanwhile are looked for.
+constexpr int64_t kEmptyLineMicros = 2000;
+
+// Whether the line was found empty a moment ago, with no pause since.
+bool line_empty_just_now() {
+  return kit.line_empty_micros != 0 &&
+         monotonic_micros() - kit.line_empty_micros < kEmptyLineMicros;
 }
 
 }  // namespace
@@ -506,6 +522,8 @@ void read_input(int timeout) {
   }
   if (ready[0].revents != 0) {
     take_input(room);
+  } else if (room > 0 && kit.line_gives_bytes) {
+    kit.line_empty_micros = monotonic_micros();  // the look found nothing
   }
   finish_lone_escape(result == 0 ? timeout : 0);
 }
@@ -517,6 +535,11 @@ bool discard_typeahead(int watched) {
     return is_sysop_key(key);
   };
   kit.keys.keep_only(keep_sysop_keys);
+  // The key just read (a menu's key, the display's key) took all the line
+  // had: nothing to ask the line again for.
+  if (line_empty_just_now()) {
+    return seen;
+  }
   // What the line holds at this moment, and no more: a caller who keeps
   // typing is not waited for. The bound only guards against a line that
   // claims more than any buffer holds.

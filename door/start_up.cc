@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <strings.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,25 @@ std::string upper_case(std::string text) {
   std::exit(1);
 }
 
+namespace {
+
+// A socket of packets (datagrams, sequenced packets) hands one packet to a
+// read: a short read says nothing of what else waits.
+bool line_gives_bytes(int fd) {
+  struct stat line;
+  if (fstat(fd, &line) != 0) {
+    return false;
+  }
+  if (!S_ISSOCK(line.st_mode)) {
+    return true;
+  }
+  int type = 0;
+  socklen_t size = sizeof type;
+  return getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &size) == 0 && type == SOCK_STREAM;
+}
+
+}  // namespace
+
 void open_line(int in_fd, int out_fd, bool console, bool telnet) {
   kit.in_fd = in_fd;
   kit.out_fd = out_fd;
@@ -76,6 +96,7 @@ void open_line(int in_fd, int out_fd, bool console, bool telnet) {
   kit.telnet = telnet;
   struct stat line;
   kit.socket = fstat(out_fd, &line) == 0 && S_ISSOCK(line.st_mode);
+  kit.line_gives_bytes = line_gives_bytes(in_fd);
   kit.utf8 = console && locale_is_utf8();
   kit.start_milliseconds = now_milliseconds();
   kit.line_open = true;

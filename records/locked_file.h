@@ -88,6 +88,10 @@ class LockedFile {
   // lock guards nothing any more.
   bool still_named(const std::string& name) const;
 
+  // The open descriptor (-1 when closed), to ask the kernel about the locks
+  // that others hold on this file (F_OFD_GETLK): for nothing else.
+  int descriptor() const { return fd_; }
+
  private:
   int fd_ = -1;
   // The descriptor is lent from the thread's kept files (see open).

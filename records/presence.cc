@@ -105,18 +105,28 @@ std::vector<Presence> presence_of_slots(int first, int last) {
   if (seen.empty()) {
     return seen;
   }
-  // A read-only open is enough to ask about a write lock; F_OFD_GETLK takes
-  // no lock and so never waits.
-  int fd = -1;
-  const Presence opened = open_presence_file(fd);
-  if (fd < 0) {
-    std::fill(seen.begin(), seen.end(), opened);
-    return seen;
+  // F_OFD_GETLK takes no lock and so never waits. The descriptor that holds
+  // this process's own byte can ask about every other holder's (its own lock
+  // is no conflict to itself, so its slot is marked here); without one, a
+  // read-only open is enough to ask about a write lock.
+  const bool holding = held.is_open();
+  int fd = holding ? held.descriptor() : -1;
+  if (!holding) {
+    const Presence opened = open_presence_file(fd);
+    if (fd < 0) {
+      std::fill(seen.begin(), seen.end(), opened);
+      return seen;
+    }
   }
   if (!mark_held_slots(fd, std::max(first, 1), last, seen, first)) {
     std::fill(seen.begin(), seen.end(), Presence::cannot_tell);
   }
-  ::close(fd);
+  if (holding && held_slot >= first && held_slot <= last) {
+    seen[static_cast<size_t>(held_slot - first)] = Presence::at_play;
+  }
+  if (!holding) {
+    ::close(fd);
+  }
   return seen;
 }
 

@@ -1,6 +1,7 @@
 #include "door/coded_text.h"
 
 #include "door/door.h"
+#include "door/output.h"
 
 namespace {
 
@@ -57,11 +58,7 @@ void expand_coded(std::string_view text, std::span<const CodedMacro> macros,
 void door_print_coded(std::string_view text, std::span<const CodedMacro> macros) {
   const CodedSink sink{
       [](int colour) { door_set_color(colour, 0); },
-      [](std::string_view plain) {
-        for (char c : plain) {
-          door_putch(c);
-        }
-      },
+      [](std::string_view plain) { door_internal::put_text(plain); },
   };
   expand_coded(text, macros, sink);
 }

@@ -39,8 +39,10 @@ void expand(std::string_view text, std::span<const CodedMacro> macros, bool with
       i += 2;
       continue;
     }
+    // Without macros, '^' is the only code to stop at.
+    const char macro = with_macros ? '@' : '^';
     size_t end = i + 1;
-    while (end < text.size() && text[end] != '^' && !(with_macros && text[end] == '@')) {
+    while (end < text.size() && text[end] != '^' && text[end] != macro) {
       ++end;
     }
     sink.text(text.substr(i, end - i));

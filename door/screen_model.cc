@@ -64,9 +64,8 @@ std::string ansi_color_change(int from, int to) {
   if (from == to) {
     return "";
   }
-  const ColourCodes full = full_colour_codes(to & 0x0F, to >> 4);
   if (from < 0 || ((from & 0x08) && !(to & 0x08)) || ((from & 0x80) && !(to & 0x80))) {
-    return full.text();
+    return ansi_color_sequence(to & 0x0F, to >> 4);
   }
   ColourCodes changed;
   changed.add('\033');
@@ -90,7 +89,9 @@ std::string ansi_color_change(int from, int to) {
     add(40 + kPcToAnsi[(to >> 4) & 0x07]);
   }
   changed.add('m');
-  return changed.size < full.size ? changed.text() : full.text();
+  // The full form is "ESC[0;3x;4xm", with "1;" for bright and "5;" for blink.
+  const size_t full_size = 10 + ((to & 0x08) ? 2 : 0) + ((to & 0x80) ? 2 : 0);
+  return changed.size < full_size ? changed.text() : ansi_color_sequence(to & 0x0F, to >> 4);
 }
 
 ScreenModel::ScreenModel(int rows) : rows_(std::clamp(rows, 1, kRows)) {

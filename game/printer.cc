@@ -27,13 +27,23 @@ std::string vformat_text(const char* format, va_list values) {
   return text;
 }
 
+// The bytes printable_text drops: the controls but for the line break, and
+// DEL. A table, since every text printed is looked at byte by byte.
+constexpr std::array<bool, 256> kDropped = [] {
+  std::array<bool, 256> dropped{};
+  for (int byte = 0; byte < 32; ++byte) {
+    dropped[byte] = byte != '\n';
+  }
+  dropped[127] = true;
+  return dropped;
+}();
+
 bool is_dropped(char c) {
-  const unsigned char byte = static_cast<unsigned char>(c);
-  return (byte < 32 && c != '\n') || byte == 127;
+  return kDropped[static_cast<unsigned char>(c)];
 }
 
-// Looks at every byte, without stopping at the first to drop: the texts
-// are short, and a loop without an exit is one the compiler vectorises.
+// Looks at every byte without stopping at the first to drop: nearly all
+// texts have none.
 bool has_dropped(std::string_view text) {
   bool dropped = false;
   for (char c : text) {

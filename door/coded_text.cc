@@ -1,6 +1,7 @@
 #include "door/coded_text.h"
 
 #include "door/door.h"
+#include "door/output.h"
 
 namespace {
 
@@ -38,8 +39,10 @@ void expand(std::string_view text, std::span<const CodedMacro> macros, bool with
       i += 2;
       continue;
     }
+    // Without macros, '^' is the only code to stop at.
+    const char macro = with_macros ? '@' : '^';
     size_t end = i + 1;
-    while (end < text.size() && text[end] != '^' && !(with_macros && text[end] == '@')) {
+    while (end < text.size() && text[end] != '^' && text[end] != macro) {
       ++end;
     }
     sink.text(text.substr(i, end - i));
@@ -57,11 +60,7 @@ void expand_coded(std::string_view text, std::span<const CodedMacro> macros,
 void door_print_coded(std::string_view text, std::span<const CodedMacro> macros) {
   const CodedSink sink{
       [](int colour) { door_set_color(colour, 0); },
-      [](std::string_view plain) {
-        for (char c : plain) {
-          door_putch(c);
-        }
-      },
+      [](std::string_view plain) { door_internal::put_text(plain); },
   };
   expand_coded(text, macros, sink);
 }

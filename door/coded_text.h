@@ -28,5 +28,5 @@ struct CodedSink {
 void expand_coded(std::string_view text, std::span<const CodedMacro> macros, const CodedSink& sink);
 
 // The expansion sent through the kit: colours by door_set_color on black,
-// text by door_putch.
+// text as door_puts prints it.
 void door_print_coded(std::string_view text, std::span<const CodedMacro> macros);

@@ -248,6 +248,15 @@ void send_wanted_colour() {
   kit.screen.feed(change);
 }
 
+namespace {
+
+// The bytes of a write change places with the empty buffer of the write
+// before, so that neither buffer has to grow again at every key. Made
+// before main, so it outlasts the exit step's last flush (run at exit).
+std::string sending;
+
+}  // namespace
+
 void flush_output() {
   send_wanted_colour();
   if (kit.output.empty() && kit.telnet_commands.empty()) {
@@ -258,7 +267,8 @@ void flush_output() {
     kit.telnet_commands.clear();
     return;
   }
-  std::string bytes;
+  std::string& bytes = sending;
+  bytes.clear();
   bytes.swap(kit.output);
   if (kit.console) {
     // A form feed clears a PC screen but not a terminal's.
@@ -274,10 +284,17 @@ void flush_output() {
     }
     bytes = kit.utf8 ? cp437_to_utf8(local) : cp437_for_8bit_terminal(local);
   } else if (kit.telnet) {
-    bytes = kit.telnet_commands + telnet_escape_output(bytes);
-    kit.telnet_commands.clear();
+    // A screen seldom holds a 0xFF byte: most go out as they are.
+    if (bytes.find('\xFF') != std::string::npos) {
+      bytes = telnet_escape_output(bytes);
+    }
+    if (!kit.telnet_commands.empty()) {
+      bytes.insert(0, kit.telnet_commands);
+      kit.telnet_commands.clear();
+    }
   }
   write_line(bytes);
+  bytes.clear();
 }
 
 void offer_telnet_options() {

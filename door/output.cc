@@ -18,15 +18,14 @@ void put_char(char c) {
 }
 
 void put_text(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() + 8);
-  for (char c : text) {
-    bytes.push_back(c);
-    if (c == '\n') {
-      bytes.push_back('\r');
-    }
+  // The text between its line ends goes out as it is, in runs.
+  size_t line_end;
+  while ((line_end = text.find('\n')) != std::string_view::npos) {
+    emit(text.substr(0, line_end));
+    emit("\n\r");
+    text.remove_prefix(line_end + 1);
   }
-  emit(bytes);
+  emit(text);
 }
 
 void go_to(int column, int row) {

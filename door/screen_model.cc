@@ -12,38 +12,69 @@ namespace {
 // and the PC's (black, blue, green, cyan, red, magenta, brown, light grey)
 // swap red and blue; the table is its own inverse.
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr size_t kMaxParameterText = 32;
+
+}  // namespace
+
+namespace {
+
+// A colour change is at most "ESC[0;1;5;3x;4xm", 14 bytes. It goes out
+// before nearly every run of text, so it is written by hand into a buffer
+// of that size; its codes are 1, 5 and 30 to 47.
+struct ColourCodes {
+  char bytes[16];
+  size_t size = 0;
+
+  void add_code(int code) {
+    if (code >= 10) {
+      bytes[size++] = static_cast<char>('0' + code / 10);
+    }
+    bytes[size++] = static_cast<char>('0' + code % 10);
+  }
+  void add(char c) { bytes[size++] = c; }
+  std::string text() const { return std::string(bytes, size); }
+};
+
+ColourCodes full_colour_codes(int foreground, int background) {
+  ColourCodes codes;
+  for (char c : {'\033', '[', '0', ';'}) {
+    codes.add(c);
+  }
+  if (foreground & 8) {
+    codes.add('1');
+    codes.add(';');
+  }
+  if (background & 8) {
+    codes.add('5');
+    codes.add(';');
+  }
+  codes.add_code(30 + kPcToAnsi[foreground & 7]);
+  codes.add(';');
+  codes.add_code(40 + kPcToAnsi[background & 7]);
+  codes.add('m');
+  return codes;
+}
 
 }  // namespace
 
 std::string ansi_color_sequence(int foreground, int background) {
-  std::string sequence = "\033[0;";
-  if (foreground & 8) {
-    sequence += "1;";
-  }
-  if (background & 8) {
-    sequence += "5;";
-  }
-  char colours[16];
-  std::snprintf(colours, sizeof colours, "3%d;4%dm", kPcToAnsi[foreground & 7],
-                kPcToAnsi[background & 7]);
-  return sequence + colours;
+  return full_colour_codes(foreground, background).text();
 }
 
 std::string ansi_color_change(int from, int to) {
   if (from == to) {
     return "";
   }
-  const std::string full = ansi_color_sequence(to & 0x0F, to >> 4);
   if (from < 0 || ((from & 0x08) && !(to & 0x08)) || ((from & 0x80) && !(to & 0x80))) {
-    return full;
+    return ansi_color_sequence(to & 0x0F, to >> 4);
   }
-  std::string parts;
-  auto add = [&parts](int code) {
-    if (!parts.empty()) {
-      parts += ';';
+  ColourCodes changed;
+  changed.add('\033');
+  changed.add('[');
+  auto add = [&changed](int code) {
+    if (changed.size > 2) {
+      changed.add(';');
     }
-    parts += std::to_string(code);
+    changed.add_code(code);
   };
   if ((to & 0x08) && !(from & 0x08)) {
     add(1);
@@ -57,8 +88,10 @@ std::string ansi_color_change(int from, int to) {
   if ((to & 0x70) != (from & 0x70)) {
     add(40 + kPcToAnsi[(to >> 4) & 0x07]);
   }
-  const std::string changed = "\033[" + parts + "m";
-  return changed.size() < full.size() ? changed : full;
+  changed.add('m');
+  // The full form is "ESC[0;3x;4xm", with "1;" for bright and "5;" for blink.
+  const size_t full_size = 10 + ((to & 0x08) ? 2 : 0) + ((to & 0x80) ? 2 : 0);
+  return changed.size < full_size ? changed.text() : ansi_color_sequence(to & 0x0F, to >> 4);
 }
 
 ScreenModel::ScreenModel(int rows) : rows_(std::clamp(rows, 1, kRows)) {
@@ -78,9 +111,8 @@ void ScreenModel::erase(int from_column, int from_row, int to_column, int to_row
   for (int row = from_row; row <= to_row; ++row) {
     const int first = row == from_row ? from_column : 1;
     const int last = row == to_row ? to_column : kColumns;
-    for (int column = first; column <= last; ++column) {
-      cells_[row - 1][column - 1] = Cell{' ', attribute_};
-    }
+    std::fill(cells_[row - 1].begin() + (first - 1), cells_[row - 1].begin() + last,
+              Cell{' ', attribute_});
   }
 }
 
@@ -96,18 +128,26 @@ void ScreenModel::line_feed() {
   cells_[rows_ - 1].fill(Cell{' ', attribute_});
 }
 
-void ScreenModel::put_character(uint8_t character) {
+void ScreenModel::put_characters(std::string_view run) {
   // Like the terminals of today, the cursor stays on column 80 after a
   // character there and wraps only when the next one comes.
-  if (wrap_pending_) {
-    column_ = 1;
-    line_feed();
-  }
-  cells_[row_ - 1][column_ - 1] = Cell{character, attribute_};
-  if (column_ < kColumns) {
-    ++column_;
-  } else {
-    wrap_pending_ = true;
+  while (!run.empty()) {
+    if (wrap_pending_) {
+      column_ = 1;
+      line_feed();
+    }
+    const size_t room = static_cast<size_t>(kColumns - column_ + 1);
+    const size_t count = std::min(room, run.size());
+    Cell* cell = &cells_[row_ - 1][column_ - 1];
+    for (size_t i = 0; i < count; ++i) {
+      cell[i] = Cell{static_cast<uint8_t>(run[i]), attribute_};
+    }
+    column_ += static_cast<int>(count);
+    if (column_ > kColumns) {
+      column_ = kColumns;
+      wrap_pending_ = true;
+    }
+    run.remove_prefix(count);
   }
 }
 
@@ -156,28 +196,25 @@ int sequence_number(std::string_view text) {
 }  // namespace
 
 int ScreenModel::parameter(size_t index, int fallback) const {
+  const std::string_view parameters = parameter_text();
   size_t start = 0;
   for (size_t i = 0; i < index; ++i) {
-    start = parameters_.find(';', start);
-    if (start == std::string::npos) {
+    start = parameters.find(';', start);
+    if (start == std::string_view::npos) {
       return fallback;
     }
     ++start;
   }
-  if (start >= parameters_.size() || parameters_[start] == ';') {
+  if (start >= parameters.size() || parameters[start] == ';') {
     return fallback;
   }
-  return sequence_number(std::string_view(parameters_).substr(start));
+  return sequence_number(parameters.substr(start));
 }
 
 void ScreenModel::select_graphic_rendition() {
   int foreground = attribute_ & 0x0F;
   int background = attribute_ >> 4;
-  size_t start = 0;
-  while (true) {
-    const size_t end = parameters_.find(';', start);
-    const std::string number = parameters_.substr(start, end - start);
-    const int value = sequence_number(number);
+  auto apply = [&](int value) {
     if (value == 0) {
       foreground = 7;
       background = 0;
@@ -201,11 +238,23 @@ void ScreenModel::select_graphic_rendition() {
     } else {
       other_rendition_ = true;
     }
-    if (end == std::string::npos) {
-      break;
+  };
+  // Each parameter is the number its leading digits make, as
+  // sequence_number reads it (an empty one is 0), in one pass.
+  int value = 0;
+  bool past_digits = false;
+  for (char c : parameter_text()) {
+    if (c == ';') {
+      apply(value);
+      value = 0;
+      past_digits = false;
+    } else if (!past_digits && c >= '0' && c <= '9') {
+      value = std::min(9999, value * 10 + (c - '0'));
+    } else {
+      past_digits = true;
     }
-    start = end + 1;
   }
+  apply(value);
   attribute_ = static_cast<uint8_t>(background << 4 | foreground);
 }
 
@@ -286,46 +335,93 @@ void ScreenModel::sequence_control(uint8_t byte) {
 }
 
 void ScreenModel::feed(std::string_view bytes) {
-  for (char c : bytes) {
-    const uint8_t byte = static_cast<uint8_t>(c);
-    switch (state_) {
-      case State::text:
-        if (byte == 27) {
-          state_ = State::escape;
-        } else if (byte < 32) {
-          control(byte);
-        } else {
-          put_character(byte);
-        }
-        break;
-      case State::escape:
-        if (byte < 32) {
-          sequence_control(byte);
-        } else if (byte == '[') {
-          state_ = State::csi;
-          parameters_.clear();
-        } else {
-          if (byte == '7') {
-            saved_column_ = column_;
-            saved_row_ = row_;
-          } else if (byte == '8') {
-            column_ = saved_column_;
-            row_ = saved_row_;
-          }
-          state_ = State::text;
-        }
-        break;
-      case State::csi:
-        if (byte < 32) {
-          sequence_control(byte);
-        } else if (byte >= 0x40 && byte <= 0x7E) {
-          finish_sequence(byte);
-          state_ = State::text;
-        } else if (parameters_.size() < kMaxParameterText) {
-          parameters_.push_back(static_cast<char>(byte));
-        }
-        break;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    if (state_ == State::text) {
+      // Most of what the game sends is runs of text between its colour
+      // changes and line ends: such a run goes onto the screen whole.
+      size_t end = i;
+      while (end < bytes.size() && static_cast<uint8_t>(bytes[end]) >= 32) {
+        ++end;
+      }
+      if (end > i) {
+        put_characters(bytes.substr(i, end - i));
+        i = end;
+        continue;
+      }
+      // So do the kit's colour changes and cursor moves.
+      const size_t sequence = whole_sequence(bytes.substr(i));
+      if (sequence > 0) {
+        const std::string_view parameters = bytes.substr(i + 2, sequence - 3);
+        std::copy(parameters.begin(), parameters.end(), parameters_.begin());
+        parameter_size_ = parameters.size();
+        finish_sequence(static_cast<uint8_t>(bytes[i + sequence - 1]));
+        i += sequence;
+        continue;
+      }
     }
+    feed_byte(static_cast<uint8_t>(bytes[i]));
+    ++i;
+  }
+}
+
+// The length of the control sequence that `bytes` begin with when all of
+// it is there (ESC, "[", parameter bytes that fit the buffer, the final
+// byte), else 0: feed_byte reads anything else one byte at a time.
+size_t ScreenModel::whole_sequence(std::string_view bytes) const {
+  if (bytes.size() < 3 || bytes[0] != 27 || bytes[1] != '[') {
+    return 0;
+  }
+  size_t end = 2;
+  while (end < bytes.size() && end - 2 < parameters_.size() && bytes[end] >= 0x30 &&
+         bytes[end] <= 0x3F) {
+    ++end;
+  }
+  if (end < bytes.size() && bytes[end] >= 0x40 && bytes[end] <= 0x7E) {
+    return end + 1;
+  }
+  return 0;
+}
+
+void ScreenModel::feed_byte(uint8_t byte) {
+  switch (state_) {
+    case State::text:
+      if (byte == 27) {
+        state_ = State::escape;
+      } else if (byte < 32) {
+        control(byte);
+      } else {
+        const char character = static_cast<char>(byte);
+        put_characters(std::string_view(&character, 1));
+      }
+      break;
+    case State::escape:
+      if (byte < 32) {
+        sequence_control(byte);
+      } else if (byte == '[') {
+        state_ = State::csi;
+        parameter_size_ = 0;
+      } else {
+        if (byte == '7') {
+          saved_column_ = column_;
+          saved_row_ = row_;
+        } else if (byte == '8') {
+          column_ = saved_column_;
+          row_ = saved_row_;
+        }
+        state_ = State::text;
+      }
+      break;
+    case State::csi:
+      if (byte < 32) {
+        sequence_control(byte);
+      } else if (byte >= 0x40 && byte <= 0x7E) {
+        finish_sequence(byte);
+        state_ = State::text;
+      } else if (parameter_size_ < parameters_.size()) {
+        parameters_[parameter_size_++] = static_cast<char>(byte);
+      }
+      break;
   }
 }
 

@@ -53,7 +53,10 @@ class ScreenModel {
   std::string redraw(bool colours) const;
 
  private:
-  void put_character(uint8_t character);
+  // Characters that show (32 and up), written from the cursor on.
+  void put_characters(std::string_view run);
+  void feed_byte(uint8_t byte);
+  size_t whole_sequence(std::string_view bytes) const;
   void line_feed();
   void control(uint8_t byte);
   void sequence_control(uint8_t byte);
@@ -61,6 +64,9 @@ class ScreenModel {
   void select_graphic_rendition();
   void erase(int from_column, int from_row, int to_column, int to_row);
   int parameter(size_t index, int fallback) const;
+  std::string_view parameter_text() const {
+    return std::string_view(parameters_.data(), parameter_size_);
+  }
 
   enum class State { text, escape, csi };
   std::array<std::array<Cell, kColumns>, kRows> cells_;
@@ -73,5 +79,8 @@ class ScreenModel {
   int saved_column_ = 1;
   int saved_row_ = 1;
   State state_ = State::text;
-  std::string parameters_;
+  // The parameter bytes of the sequence being read; those beyond the
+  // buffer are dropped.
+  std::array<char, 32> parameters_{};
+  size_t parameter_size_ = 0;
 };

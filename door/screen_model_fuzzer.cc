@@ -1,8 +1,10 @@
 // The kit's screen model fed with any bytes, as it is by whatever the game
 // sends the caller: its own texts, but also files the sysop wrote, such as
 // instruct.doc, which the kit shows as they are. The cursor never leaves the
-// caller's part of the screen, and the screen drawn back from the model (as
-// after a chat or the sysop's shell) is the same screen.
+// caller's part of the screen, the screen drawn back from the model (as
+// after a chat or the sysop's shell) is the same screen, and the model fed
+// the bytes one at a time ends as the one fed them in pieces (which reads
+// runs of text and whole sequences at once).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -25,6 +27,21 @@ void require_cursor_inside(const ScreenModel& model) {
   require(model.row() >= 1 && model.row() <= model.rows(), "cursor row outside");
 }
 
+bool same_model(const ScreenModel& a, const ScreenModel& b) {
+  if (a.column() != b.column() || a.row() != b.row() || a.attribute() != b.attribute() ||
+      a.other_rendition() != b.other_rendition()) {
+    return false;
+  }
+  for (int row = 1; row <= a.rows(); ++row) {
+    for (int column = 1; column <= ScreenModel::kColumns; ++column) {
+      if (!(a.cell(column, row) == b.cell(column, row))) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 // Byte 0 chooses the caller's rows (1 to 25; a local logon keeps 23); the
@@ -44,6 +61,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require_cursor_inside(model);
   model.feed(bytes.substr(split));
   require_cursor_inside(model);
+
+  ScreenModel by_bytes(rows);
+  for (char c : bytes) {
+    by_bytes.feed(std::string_view(&c, 1));
+  }
+  require(same_model(by_bytes, model), "fed byte by byte, the screen ends otherwise");
+  // What the state says but no cell shows yet (a wrap that waits, a
+  // sequence begun) shows in what the next bytes do.
+  for (std::string_view probe : {"X", "\033[1;31mY", "\nZ"}) {
+    ScreenModel model_after = model;
+    ScreenModel by_bytes_after = by_bytes;
+    model_after.feed(probe);
+    for (char c : probe) {
+      by_bytes_after.feed(std::string_view(&c, 1));
+    }
+    require(same_model(by_bytes_after, model_after),
+            "fed byte by byte, the screen goes on otherwise");
+  }
 
   for (bool colours : {true, false}) {
     ScreenModel copy(rows);

@@ -96,13 +96,20 @@ std::string TelnetInputFilter::take_replies() {
 }
 
 std::string telnet_escape_output(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char c : bytes) {
-    out.push_back(c);
-    if (static_cast<uint8_t>(c) == kInterpretAsCommand) {
-      out.push_back(c);
-    }
+  constexpr char kDoubled = static_cast<char>(kInterpretAsCommand);
+  size_t next = bytes.find(kDoubled);
+  if (next == std::string_view::npos) {
+    return std::string(bytes);
   }
+  std::string out;
+  out.reserve(bytes.size() + 16);
+  size_t start = 0;
+  while (next != std::string_view::npos) {
+    out.append(bytes, start, next + 1 - start);
+    out.push_back(kDoubled);
+    start = next + 1;
+    next = bytes.find(kDoubled, start);
+  }
+  out.append(bytes, start);
   return out;
 }

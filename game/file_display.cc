@@ -1,5 +1,8 @@
 #include "game/file_display.h"
 
+#include <memory>
+#include <utility>
+
 #include "door/door.h"
 #include "game/file_trouble.h"
 #include "game/printer.h"
@@ -62,16 +65,44 @@ std::vector<std::string> help_section_lines(std::string menu_contents, std::stri
   return lines;
 }
 
+namespace {
+
+// The sections of one copy of menu.dat, each looked up once: a help section
+// is shown at nearly every key, and the copy stays the same while the file
+// does (read_kept_text_file).
+struct HelpSections {
+  std::shared_ptr<const std::string> contents;
+  std::vector<std::pair<std::string, std::vector<std::string>>> sections;
+};
+
+const std::vector<std::string>& help_section(const std::shared_ptr<const std::string>& contents,
+                                             const std::string& name) {
+  static HelpSections looked_up;
+  if (looked_up.contents != contents) {
+    looked_up.contents = contents;
+    looked_up.sections.clear();
+  }
+  for (const auto& [section_name, lines] : looked_up.sections) {
+    if (section_name == name) {
+      return lines;
+    }
+  }
+  looked_up.sections.emplace_back(name, help_section_lines(*contents, name));
+  return looked_up.sections.back().second;
+}
+
+}  // namespace
+
 void show_help_section(const std::string& name) {
   door_clear_screen();
-  std::string contents;
+  std::shared_ptr<const std::string> contents;
   // Kept between showings while menu.dat stays as it is.
   RecordStatus status = read_kept_text_file("menu.dat", contents);
   if (status != RecordStatus::ok) {
     report_file_trouble(status, "menu.dat");
     return;
   }
-  for (const std::string& line : help_section_lines(std::move(contents), name)) {
+  for (const std::string& line : help_section(contents, name)) {
     print_coded(line);
   }
 }

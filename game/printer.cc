@@ -9,12 +9,17 @@
 namespace {
 
 std::string vformat_text(const char* format, va_list values) {
-  va_list measure;
-  va_copy(measure, values);
-  int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
+  // Nearly every text fits the buffer, and is formatted once.
+  char buffer[512];
+  va_list first;
+  va_copy(first, values);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, first);
+  va_end(first);
   if (length <= 0) {
     return std::string();
+  }
+  if (static_cast<size_t>(length) < sizeof buffer) {
+    return std::string(buffer, static_cast<size_t>(length));
   }
   std::string text(static_cast<size_t>(length) + 1, '\0');
   std::vsnprintf(text.data(), text.size(), format, values);
@@ -22,17 +27,46 @@ std::string vformat_text(const char* format, va_list values) {
   return text;
 }
 
+// The bytes printable_text drops: the controls but for the line break, and
+// DEL. A table, since every text printed is looked at byte by byte.
+constexpr std::array<bool, 256> kDropped = [] {
+  std::array<bool, 256> dropped{};
+  for (int byte = 0; byte < 32; ++byte) {
+    dropped[byte] = byte != '\n';
+  }
+  dropped[127] = true;
+  return dropped;
+}();
+
+bool is_dropped(char c) {
+  return kDropped[static_cast<unsigned char>(c)];
+}
+
+// Looks at every byte without stopping at the first to drop: nearly all
+// texts have none.
+bool has_dropped(std::string_view text) {
+  bool dropped = false;
+  for (char c : text) {
+    dropped |= is_dropped(c);
+  }
+  return dropped;
+}
+
+// printable_text into a string kept between calls, which keeps its room.
+void assign_printable(std::string& kept, std::string_view text) {
+  if (has_dropped(text)) {
+    kept.assign(text);
+    std::erase_if(kept, is_dropped);
+  } else if (kept != text) {
+    kept.assign(text);
+  }
+}
+
 }  // namespace
 
 std::string printable_text(std::string_view text) {
-  std::string printable;
-  printable.reserve(text.size());
-  for (char c : text) {
-    const unsigned char byte = static_cast<unsigned char>(c);
-    if ((byte >= 32 && byte != 127) || c == '\n') {
-      printable.push_back(c);
-    }
-  }
+  std::string printable(text);
+  std::erase_if(printable, is_dropped);
   return printable;
 }
 
@@ -40,9 +74,9 @@ std::array<CodedMacro, 5> game_macros(const PrintNames& names) {
   static std::string alias;
   static std::string other_alias;
   static std::string enemy_name;
-  alias = printable_text(visit.current_pilot.alias);
-  other_alias = printable_text(names.other_alias);
-  enemy_name = printable_text(names.enemy_name);
+  assign_printable(alias, visit.current_pilot.alias);
+  assign_printable(other_alias, names.other_alias);
+  assign_printable(enemy_name, names.enemy_name);
   // Aliases are coded (their colours show, their macros do not); the enemy's
   // name and the program's are printed as they are.
   return {{
@@ -63,7 +97,13 @@ void print_coded(std::string_view text) {
 }
 
 void print_coded(std::string_view text, const PrintNames& names) {
-  door_print_coded(printable_text(text), game_macros(names));
+  const std::array<CodedMacro, 5> macros = game_macros(names);
+  // The game's own texts, nearly all that is printed, have nothing to drop.
+  if (!has_dropped(text)) {
+    door_print_coded(text, macros);
+  } else {
+    door_print_coded(printable_text(text), macros);
+  }
 }
 
 void print_coded_format(const char* format, ...) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <vector>
 
 #include "records/locked_file.h"
@@ -111,7 +112,7 @@ constexpr int64_t kQuietNanoseconds = 2'000'000'000;
 struct KeptText {
   std::string name;
   FileStamp stamp;
-  std::string text;
+  std::shared_ptr<const std::string> text;
 };
 
 thread_local std::vector<KeptText> kept_texts;
@@ -124,7 +125,8 @@ int64_t now_nanoseconds() {
 
 }  // namespace
 
-RecordStatus read_kept_text_file(const std::string& name, std::string& contents) {
+RecordStatus read_kept_text_file(const std::string& name,
+                                 std::shared_ptr<const std::string>& contents) {
   auto kept = std::find_if(kept_texts.begin(), kept_texts.end(),
                            [&](const KeptText& text) { return text.name == name; });
   if (kept != kept_texts.end()) {
@@ -145,13 +147,23 @@ RecordStatus read_kept_text_file(const std::string& name, std::string& contents)
   if (status != RecordStatus::ok) {
     return status;
   }
+  auto shared = std::make_shared<const std::string>(std::move(text));
   FileStamp stamp;
   if (file.stamp(stamp) == RecordStatus::ok &&
       stamp.modified_ns < now_nanoseconds() - kQuietNanoseconds) {
-    kept_texts.push_back({name, stamp, text});
+    kept_texts.push_back({name, stamp, shared});
   }
-  contents = std::move(text);
+  contents = std::move(shared);
   return RecordStatus::ok;
+}
+
+RecordStatus read_kept_text_file(const std::string& name, std::string& contents) {
+  std::shared_ptr<const std::string> kept;
+  const RecordStatus status = read_kept_text_file(name, kept);
+  if (status == RecordStatus::ok) {
+    contents = *kept;
+  }
+  return status;
 }
 
 bool TextLineReader::read_line(int size, std::string& line) {

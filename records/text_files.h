@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -37,6 +38,12 @@ RecordStatus read_text_file(const std::string& name, std::string& contents);
 // recently that a later change could carry the same time is read anew
 // every time until it has been quiet for a while.
 RecordStatus read_kept_text_file(const std::string& name, std::string& contents);
+// The same without a copy: the kept text itself. The very same text (the
+// same pointer) comes back for as long as the file stays as it is, so a
+// reader may keep what it worked out from the text beside it; a text read
+// anew is always another one.
+RecordStatus read_kept_text_file(const std::string& name,
+                                 std::shared_ptr<const std::string>& contents);
 
 // Line-by-line reading with the semantics of a C fgets(buffer, size): each
 // read returns at most size - 1 characters, a line end included when it fits;

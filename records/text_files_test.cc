@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -33,6 +34,45 @@ class TextFilesTest : public ::testing::Test {
 
 std::vector<uint8_t> bytes_of(std::string_view text) {
   return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// The help file is kept between showings, and what is worked out from it is
+// kept beside the very copy it came from: the copy must stay the same while
+// the file does, and be another one as soon as the sysop changed the file.
+TEST_F(TextFilesTest, AKeptTextStaysTheSameCopyUntilTheFileChanges) {
+  auto write_aged = [](std::string_view text, int seconds_ago) {
+    write_bytes("help.dat", bytes_of(text));
+    const struct timespec times[2] = {{time(nullptr) - seconds_ago, 0},
+                                      {time(nullptr) - seconds_ago, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, "help.dat", times, 0), 0);
+  };
+  write_aged("first\r\n", 3600);
+  std::shared_ptr<const std::string> first;
+  std::shared_ptr<const std::string> again;
+  ASSERT_EQ(read_kept_text_file("help.dat", first), RecordStatus::ok);
+  ASSERT_EQ(read_kept_text_file("help.dat", again), RecordStatus::ok);
+  EXPECT_EQ(*first, "first\n");
+  EXPECT_EQ(again.get(), first.get());
+
+  write_aged("the second\r\n", 1800);
+  std::shared_ptr<const std::string> second;
+  ASSERT_EQ(read_kept_text_file("help.dat", second), RecordStatus::ok);
+  EXPECT_EQ(*second, "the second\n");
+  EXPECT_NE(second.get(), first.get());
+  EXPECT_EQ(*first, "first\n");  // a copy still held stays as it was
+
+  // Changed a moment ago: a change within the same second could keep the
+  // stamp, so the file is read anew at every showing.
+  write_bytes("help.dat", bytes_of("third\r\n"));
+  std::shared_ptr<const std::string> third;
+  std::shared_ptr<const std::string> third_again;
+  ASSERT_EQ(read_kept_text_file("help.dat", third), RecordStatus::ok);
+  ASSERT_EQ(read_kept_text_file("help.dat", third_again), RecordStatus::ok);
+  EXPECT_EQ(*third_again, "third\n");
+  EXPECT_NE(third_again.get(), third.get());
+  std::string copied;
+  ASSERT_EQ(read_kept_text_file("help.dat", copied), RecordStatus::ok);
+  EXPECT_EQ(copied, "third\n");
 }
 
 TEST_F(TextFilesTest, ReadingDropsCarriageReturnsAndStopsAtCtrlZ) {

@@ -591,6 +591,30 @@ bool key_to_prompt(CallerLine& line, const std::string& prompt, const char* key,
   return true;
 }
 
+// Key to prompt of the game and of its baseline under the same conditions:
+// a key to one, then a key to the other, `keys` times, so that any drift of
+// the machine's load meets both alike.
+bool keys_side_by_side(CallerLine& node, CallerLine& baseline, const std::string& prompt, int keys,
+                       Percentiles& node_result, Percentiles& baseline_result) {
+  std::vector<double> node_samples;
+  std::vector<double> baseline_samples;
+  for (int i = 0; i < keys; ++i) {
+    for (auto [line, samples] :
+         {std::pair{&node, &node_samples}, std::pair{&baseline, &baseline_samples}}) {
+      const auto start = Clock::now();
+      line->type("?");
+      if (!line->wait_for(prompt)) {
+        return false;
+      }
+      samples->push_back(milliseconds_since(start));
+      line->take_received();
+    }
+  }
+  node_result = percentiles(node_samples);
+  baseline_result = percentiles(baseline_samples);
+  return true;
+}
+
 // ---- the day's maintenance ---------------------------------------------------------
 
 // A day's maintenance never follows another within milliseconds, yet the
@@ -1039,17 +1063,17 @@ int main(int argc, char** argv) {
   Percentiles loaded;
   CallerLine node;
   const std::string reply = busy_game.path() + "/camp-reply.bench";
+  Percentiles warm_up;
   if (!node.start_node(voidrake, busy_game.path(), 1, caller_of(1)) || !log_on_to_camp(node, 1) ||
-      !key_to_prompt(node, prompt_of(1), "?", 2000, alone) || !keep_camp_reply(node, reply)) {
+      !key_to_prompt(node, prompt_of(1), "?", 200, warm_up) || !keep_camp_reply(node, reply)) {
     std::fprintf(stderr, "the measured node did not reach its prompts\n");
     return 1;
   }
-  {
-    CallerLine line;
-    if (!line.start(busy_game.path(), {self, "--echo", reply}) ||
-        !key_to_prompt(line, prompt_of(1), "?", 2000, echo)) {
-      return 1;
-    }
+  // The echo program stays at its key wait for the whole run, as the node does.
+  CallerLine echo_line;
+  if (!echo_line.start(busy_game.path(), {self, "--echo", reply}) ||
+      !keys_side_by_side(node, echo_line, prompt_of(1), 2000, alone, echo)) {
+    return 1;
   }
   add_figure("key to prompt p50, 1 node (ms)", alone.p50, echo.p50, "echo round trip", 3);
   add_figure("key to prompt p99, 1 node (ms)", alone.p99, echo.p99, "echo round trip", 3);
@@ -1075,7 +1099,8 @@ int main(int argc, char** argv) {
   }
   const long keys_before = busy.keys();
   const auto load_start = Clock::now();
-  if (!key_to_prompt(node, prompt_of(1), "?", 2000, loaded)) {
+  Percentiles echo_loaded;
+  if (!keys_side_by_side(node, echo_line, prompt_of(1), 2000, loaded, echo_loaded)) {
     return 1;
   }
   std::vector<double> maintenance_loaded;
@@ -1085,14 +1110,6 @@ int main(int argc, char** argv) {
   const double floor_loaded_ms = maintenance_floor_ms(15);
   const double busy_keys_per_second =
       static_cast<double>(busy.keys() - keys_before) / (milliseconds_since(load_start) / 1000.0);
-  Percentiles echo_loaded;
-  {
-    CallerLine line;
-    if (!line.start(busy_game.path(), {self, "--echo", reply}) ||
-        !key_to_prompt(line, prompt_of(1), "?", 2000, echo_loaded)) {
-      return 1;
-    }
-  }
   busy.stop();
 
   // Every slot of the roster busy but the measured node's: 200 nodes in all.
@@ -1109,12 +1126,7 @@ int main(int argc, char** argv) {
     }
     const long many_before = many.keys();
     const auto many_start = Clock::now();
-    if (!key_to_prompt(node, prompt_of(1), "?", 2000, loaded_many)) {
-      return 1;
-    }
-    CallerLine line;
-    if (!line.start(busy_game.path(), {self, "--echo", reply}) ||
-        !key_to_prompt(line, prompt_of(1), "?", 2000, echo_many)) {
+    if (!keys_side_by_side(node, echo_line, prompt_of(1), 2000, loaded_many, echo_many)) {
       return 1;
     }
     many_keys_per_second =

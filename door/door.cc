@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,9 +102,14 @@ void door_printf(const char* format, ...) {
   char text[1024];
   va_list values;
   va_start(values, format);
-  std::vsnprintf(text, sizeof text, format, values);
+  const int length = std::vsnprintf(text, sizeof text, format, values);
   va_end(values);
-  door_puts(text);
+  if (length < 0) {
+    return;  // a format the C library refuses: nothing to print
+  }
+  // A longer text is cut at the buffer, and the text ends at a NUL that a
+  // "%c" may have put in.
+  put_text(std::string_view(text, strnlen(text, sizeof text)));
 }
 
 void door_set_color(int foreground, int background) {

@@ -242,10 +242,10 @@ void send_wanted_colour() {
   // A rendition beyond the colours (a sysop's file may send one raw) is
   // taken away by the full form, as every colour change did once.
   const bool known = kit.colour_known && !kit.screen.other_rendition();
-  const std::string change = ansi_color_change(known ? kit.screen.attribute() : -1, wanted);
+  const ColourChange change = colour_change(known ? kit.screen.attribute() : -1, wanted);
   kit.colour_known = true;
-  kit.output.append(change);
-  kit.screen.feed(change);
+  kit.output.append(change.text());
+  kit.screen.take_colour(change);
 }
 
 namespace {

@@ -17,81 +17,86 @@ constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 namespace {
 
-// A colour change is at most "ESC[0;1;5;3x;4xm", 14 bytes. It goes out
-// before nearly every run of text, so it is written by hand into a buffer
-// of that size; its codes are 1, 5 and 30 to 47.
-struct ColourCodes {
-  char bytes[16];
-  size_t size = 0;
-
-  void add_code(int code) {
-    if (code >= 10) {
-      bytes[size++] = static_cast<char>('0' + code / 10);
-    }
-    bytes[size++] = static_cast<char>('0' + code % 10);
+// A colour change is at most "ESC[0;1;5;3x;4xm", 14 bytes; its codes are 1,
+// 5 and 30 to 47.
+void add_code(ColourChange& change, int code) {
+  if (code >= 10) {
+    change.bytes[change.size++] = static_cast<char>('0' + code / 10);
   }
-  void add(char c) { bytes[size++] = c; }
-  std::string text() const { return std::string(bytes, size); }
-};
+  change.bytes[change.size++] = static_cast<char>('0' + code % 10);
+}
 
-ColourCodes full_colour_codes(int foreground, int background) {
-  ColourCodes codes;
+void add(ColourChange& change, char c) {
+  change.bytes[change.size++] = c;
+}
+
+ColourChange full_colour_change(int attribute) {
+  ColourChange change;
+  change.attribute = static_cast<uint8_t>(attribute);
+  change.full = true;
   for (char c : {'\033', '[', '0', ';'}) {
-    codes.add(c);
+    add(change, c);
   }
-  if (foreground & 8) {
-    codes.add('1');
-    codes.add(';');
+  if (attribute & 0x08) {
+    add(change, '1');
+    add(change, ';');
   }
-  if (background & 8) {
-    codes.add('5');
-    codes.add(';');
+  if (attribute & 0x80) {
+    add(change, '5');
+    add(change, ';');
   }
-  codes.add_code(30 + kPcToAnsi[foreground & 7]);
-  codes.add(';');
-  codes.add_code(40 + kPcToAnsi[background & 7]);
-  codes.add('m');
-  return codes;
+  add_code(change, 30 + kPcToAnsi[attribute & 0x07]);
+  add(change, ';');
+  add_code(change, 40 + kPcToAnsi[(attribute >> 4) & 0x07]);
+  add(change, 'm');
+  return change;
 }
 
 }  // namespace
 
 std::string ansi_color_sequence(int foreground, int background) {
-  return full_colour_codes(foreground, background).text();
+  return std::string(full_colour_change((background & 0x0F) << 4 | (foreground & 0x0F)).text());
+}
+
+ColourChange colour_change(int from, int to) {
+  if (from == to) {
+    ColourChange none;
+    none.attribute = static_cast<uint8_t>(to);
+    return none;
+  }
+  if (from < 0 || ((from & 0x08) && !(to & 0x08)) || ((from & 0x80) && !(to & 0x80))) {
+    return full_colour_change(to);
+  }
+  ColourChange changed;
+  changed.attribute = static_cast<uint8_t>(to);
+  add(changed, '\033');
+  add(changed, '[');
+  auto add_changed = [&changed](int code) {
+    if (changed.size > 2) {
+      add(changed, ';');
+    }
+    add_code(changed, code);
+  };
+  if ((to & 0x08) && !(from & 0x08)) {
+    add_changed(1);
+  }
+  if ((to & 0x80) && !(from & 0x80)) {
+    add_changed(5);
+  }
+  if ((to & 0x07) != (from & 0x07)) {
+    add_changed(30 + kPcToAnsi[to & 0x07]);
+  }
+  if ((to & 0x70) != (from & 0x70)) {
+    add_changed(40 + kPcToAnsi[(to >> 4) & 0x07]);
+  }
+  add(changed, 'm');
+  // The full form is "ESC[0;3x;4xm", with "1;" for bright and "5;" for blink.
+  const size_t full_size = 10 + ((to & 0x08) ? 2 : 0) + ((to & 0x80) ? 2 : 0);
+  return changed.size < full_size ? changed : full_colour_change(to);
 }
 
 std::string ansi_color_change(int from, int to) {
-  if (from == to) {
-    return "";
-  }
-  if (from < 0 || ((from & 0x08) && !(to & 0x08)) || ((from & 0x80) && !(to & 0x80))) {
-    return ansi_color_sequence(to & 0x0F, to >> 4);
-  }
-  ColourCodes changed;
-  changed.add('\033');
-  changed.add('[');
-  auto add = [&changed](int code) {
-    if (changed.size > 2) {
-      changed.add(';');
-    }
-    changed.add_code(code);
-  };
-  if ((to & 0x08) && !(from & 0x08)) {
-    add(1);
-  }
-  if ((to & 0x80) && !(from & 0x80)) {
-    add(5);
-  }
-  if ((to & 0x07) != (from & 0x07)) {
-    add(30 + kPcToAnsi[to & 0x07]);
-  }
-  if ((to & 0x70) != (from & 0x70)) {
-    add(40 + kPcToAnsi[(to >> 4) & 0x07]);
-  }
-  changed.add('m');
-  // The full form is "ESC[0;3x;4xm", with "1;" for bright and "5;" for blink.
-  const size_t full_size = 10 + ((to & 0x08) ? 2 : 0) + ((to & 0x80) ? 2 : 0);
-  return changed.size < full_size ? changed.text() : ansi_color_sequence(to & 0x0F, to >> 4);
+  return std::string(colour_change(from, to).text());
 }
 
 ScreenModel::ScreenModel(int rows) : rows_(std::clamp(rows, 1, kRows)) {
@@ -331,6 +336,20 @@ void ScreenModel::sequence_control(uint8_t byte) {
     state_ = State::text;
   } else {
     control(byte);
+  }
+}
+
+void ScreenModel::take_colour(const ColourChange& change) {
+  if (change.size == 0) {
+    return;
+  }
+  // A whole sequence: it ends whatever sequence was begun before it (its
+  // ESC starts anew), and like every sequence it ends a pending wrap.
+  state_ = State::text;
+  wrap_pending_ = false;
+  attribute_ = change.attribute;
+  if (change.full) {
+    other_rendition_ = false;
   }
 }
 

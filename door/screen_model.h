@@ -1,5 +1,6 @@
 // The kit's own picture of the caller's 80 x 25 screen: every byte sent to
-// the caller goes through feed(), escape sequences included, so the cursor
+// the caller goes through feed(), escape sequences included (the kit's own
+// colour changes through take_colour, which ends the same), so the cursor
 // position, the colours and the characters are known without ever asking the
 // terminal. The chat screen and the screen after the sysop's shell are drawn
 // back from it.
@@ -20,6 +21,17 @@ std::string ansi_color_sequence(int foreground, int background);
 // terminals of the ANSI.SYS kind know no code for that.
 std::string ansi_color_change(int from, int to);
 
+// Such a change in a buffer of its own, as the kit makes one before nearly
+// every run of text: the bytes, and what they set (ScreenModel::take_colour).
+struct ColourChange {
+  char bytes[16];
+  uint8_t size = 0;
+  uint8_t attribute = 0x07;  // the colour the change selects
+  bool full = false;         // the full form, which also resets any other rendition
+  std::string_view text() const { return std::string_view(bytes, size); }
+};
+ColourChange colour_change(int from, int to);
+
 class ScreenModel {
  public:
   static constexpr int kColumns = 80;
@@ -36,6 +48,9 @@ class ScreenModel {
   explicit ScreenModel(int rows = kRows);
 
   void feed(std::string_view bytes);
+  // A colour change of the kit's own, sent to the caller: the model ends as
+  // feeding change.text() would leave it, without reading those bytes back.
+  void take_colour(const ColourChange& change);
   void clear();
 
   int column() const { return column_; }  // 1-80

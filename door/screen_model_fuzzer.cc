@@ -4,7 +4,8 @@
 // caller's part of the screen, the screen drawn back from the model (as
 // after a chat or the sysop's shell) is the same screen, and the model fed
 // the bytes one at a time ends as the one fed them in pieces (which reads
-// runs of text and whole sequences at once).
+// runs of text and whole sequences at once). The kit's own colour changes,
+// which the model takes without reading their bytes, end as if it had.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +79,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     require(same_model(by_bytes_after, model_after),
             "fed byte by byte, the screen goes on otherwise");
+  }
+
+  // A colour change of the kit's own, from the colour the screen has (or
+  // from an unknown one), taken without its bytes ends as reading them.
+  const int to = data[1];
+  for (int from : {model.other_rendition() ? -1 : static_cast<int>(model.attribute()), -1}) {
+    const ColourChange change = colour_change(from, to);
+    ScreenModel read = model;
+    ScreenModel taken = model;
+    read.feed(change.text());
+    taken.take_colour(change);
+    require(same_model(read, taken), "a colour change taken ends otherwise than read");
+    read.feed("X");
+    taken.feed("X");
+    require(same_model(read, taken), "after a colour change taken, the screen goes on otherwise");
   }
 
   for (bool colours : {true, false}) {

@@ -40,6 +40,39 @@ TEST(AnsiColor, ChangesSendOnlyWhatDiffers) {
   }
 }
 
+// The kit tells the model of its own colour changes instead of feeding it
+// their bytes: from whatever state the screen is in (a wrap waiting, a
+// sequence a sysop's file began, a rendition beyond the colours), taking the
+// change must end as reading it would, also for what the next byte does.
+TEST(AnsiColor, TakingAChangeEndsAsReadingItsBytes) {
+  const std::string_view states[] = {"", "\033[1;80HX", "\033[3", "\033", "\033[4m"};
+  for (std::string_view state : states) {
+    for (int from = -1; from <= 0xFF; ++from) {
+      ScreenModel start;
+      start.feed(ansi_color_sequence(from < 0 ? 0x0B : from & 0x0F, from < 0 ? 0x03 : from >> 4));
+      start.feed(state);
+      // The kit names the screen's colour as known only without another
+      // rendition; a change from an unknown colour is the full form.
+      const int known = start.other_rendition() ? -1 : from;
+      for (int to = 0; to <= 0xFF; ++to) {
+        const ColourChange change = colour_change(known, to);
+        ScreenModel read = start;
+        ScreenModel taken = start;
+        read.feed(change.text());
+        taken.take_colour(change);
+        read.feed("Y");
+        taken.feed("Y");
+        ASSERT_EQ(taken.attribute(), read.attribute()) << state << " " << from << " to " << to;
+        ASSERT_EQ(taken.other_rendition(), read.other_rendition()) << from << " to " << to;
+        ASSERT_EQ(taken.column(), read.column()) << state << " " << from << " to " << to;
+        ASSERT_EQ(taken.row(), read.row()) << state << " " << from << " to " << to;
+        ASSERT_EQ(taken.cell(taken.column() - 1, taken.row()),
+                  read.cell(read.column() - 1, read.row()));
+      }
+    }
+  }
+}
+
 TEST(ScreenModel, FollowsTextControlsAndSequences) {
   struct Case {
     std::string bytes;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace record_fields {
 
@@ -63,12 +64,17 @@ inline int32_t get_i32(const uint8_t* bytes, size_t offset) {
 // A field written by another program may lack its NUL; the text then ends at
 // width - 1 characters, as a writer of this layout would have cut it, and
 // nothing past the field is ever read.
-inline std::string get_text(const uint8_t* bytes, size_t offset, size_t width) {
-  std::string text;
-  for (size_t i = 0; i + 1 < width && bytes[offset + i] != 0; ++i) {
-    text.push_back(static_cast<char>(bytes[offset + i]));
+// text_view is the text in place, for a check that needs no copy of it.
+inline std::string_view text_view(const uint8_t* bytes, size_t offset, size_t width) {
+  size_t length = 0;
+  while (length + 1 < width && bytes[offset + length] != 0) {
+    ++length;
   }
-  return text;
+  return std::string_view(reinterpret_cast<const char*>(bytes + offset), length);
+}
+
+inline std::string get_text(const uint8_t* bytes, size_t offset, size_t width) {
+  return std::string(text_view(bytes, offset, width));
 }
 
 }  // namespace record_fields

@@ -240,6 +240,13 @@ void encode_fields(const Record& record, FieldTable<Record> table, uint8_t* byte
   }
 }
 
+// A bits field's value as it stands in the record's bytes.
+template <typename Record>
+unsigned stored_bits(const uint8_t* bytes, const RecordField<Record>& field) {
+  const unsigned mask = (1u << field.width) - 1;
+  return (record_fields::get_u16(bytes, static_cast<size_t>(field.offset)) >> field.shift) & mask;
+}
+
 template <typename Record>
 void decode_fields(const uint8_t* bytes, FieldTable<Record> table, Record& record) {
   using namespace record_fields;
@@ -263,11 +270,9 @@ void decode_fields(const uint8_t* bytes, FieldTable<Record> table, Record& recor
         (record.*field.date).month = get_i8(bytes, at + 2);
         (record.*field.date).day = get_i8(bytes, at + 3);
         break;
-      case FieldType::bits: {
-        const unsigned mask = (1u << field.width) - 1;
-        set_field_value(record, field, (get_u16(bytes, at) >> field.shift) & mask);
+      case FieldType::bits:
+        set_field_value(record, field, stored_bits(bytes, field));
         break;
-      }
     }
   }
 }

@@ -28,6 +28,25 @@ void set_pilot_flags_word(PlayerRecord& record, uint16_t flags) {
   }
 }
 
+std::string_view stored_pilot_text(const PlayerBytes& bytes, std::string PlayerRecord::*member) {
+  for (const RecordField<PlayerRecord>& field : kPlayerFields) {
+    if (field.text == member) {
+      return record_fields::text_view(bytes.data(), static_cast<size_t>(field.offset),
+                                      static_cast<size_t>(field.width));
+    }
+  }
+  return {};
+}
+
+bool stored_pilot_flag(const PlayerBytes& bytes, bool PlayerRecord::*member) {
+  for (const RecordField<PlayerRecord>& field : kPlayerFields) {
+    if (field.flag == member) {
+      return stored_bits(bytes.data(), field) != 0;
+    }
+  }
+  return false;
+}
+
 namespace {
 
 template <typename Bytes, typename Record>

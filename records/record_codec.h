@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "records/records.h"
 
@@ -24,6 +26,12 @@ ShieldBytes encode_shield(const ShieldRecord& record);
 ShieldRecord decode_shield(const ShieldBytes& bytes);
 GameConfigBytes encode_config(const GameConfig& config);
 GameConfig decode_config(const GameConfigBytes& bytes);
+
+// One field of a stored pilot, read from its bytes as decode_player reads
+// it, for a check that needs nothing else of the record: the text in place
+// (it lives as long as `bytes`) or the flag.
+std::string_view stored_pilot_text(const PlayerBytes& bytes, std::string PlayerRecord::*member);
+bool stored_pilot_flag(const PlayerBytes& bytes, bool PlayerRecord::*member);
 
 uint16_t pilot_flags_word(const PlayerRecord& record);
 void set_pilot_flags_word(PlayerRecord& record, uint16_t flags);

@@ -497,7 +497,9 @@ namespace {
 // so nodes saving different pilots never wait for each other longer than a
 // read. A record that is already there byte for byte is not written again:
 // the file ends the same, and most prompts change nothing. `pilot_count`,
-// when given, gets the header's count whenever it was read.
+// when given, gets the header's count whenever it was read. `still_ours`
+// is given the slot's stored bytes, which it reads only as far as it needs:
+// this runs at every prompt of every node.
 template <typename Check>
 RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Check still_ours,
                                   int* pilot_count = nullptr) {
@@ -516,10 +518,16 @@ RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Che
   if (status != RecordStatus::ok) {
     return status;
   }
-  // A file that ends before the slot counts fewer slots than `slot`.
-  std::vector<uint8_t> bytes(
-      static_cast<size_t>(size >= through_slot ? through_slot : kPlayerRecordSize));
-  status = file.read_at(0, bytes.data(), bytes.size());
+  // A file that ends before the slot counts fewer slots than `slot`. The
+  // buffer is kept from call to call (it only grows, to at most the header
+  // and every slot), so a prompt's save allocates nothing.
+  static thread_local std::vector<uint8_t> bytes;
+  const size_t wanted =
+      static_cast<size_t>(size >= through_slot ? through_slot : kPlayerRecordSize);
+  if (bytes.size() < wanted) {
+    bytes.resize(wanted);
+  }
+  status = file.read_at(0, bytes.data(), wanted);
   if (status != RecordStatus::ok) {
     return status;
   }
@@ -534,7 +542,7 @@ RecordStatus rewrite_counted_slot(int slot, const PlayerRecord& replacement, Che
   }
   PlayerBytes stored;
   std::copy_n(bytes.begin() + offset, kPlayerRecordSize, stored.begin());
-  if (!still_ours(decode_player(stored))) {
+  if (!still_ours(stored)) {
     return RecordStatus::taken;
   }
   const PlayerBytes changed = encode_player(replacement);
@@ -561,7 +569,10 @@ RecordStatus write_held_pilot(int slot, const PlayerRecord& pilot, const std::st
                               int& pilot_count) {
   const std::string& name = holder.empty() ? pilot.bbs_name : holder;
   return rewrite_counted_slot(
-      slot, pilot, [&](const PlayerRecord& stored) { return stored.bbs_name == name; },
+      slot, pilot,
+      [&](const PlayerBytes& stored) {
+        return stored_pilot_text(stored, &PlayerRecord::bbs_name) == name;
+      },
       &pilot_count);
 }
 
@@ -573,16 +584,18 @@ RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot) {
 RecordStatus write_playing_pilot(int slot, const PlayerRecord& pilot, int& pilot_count) {
   return rewrite_counted_slot(
       slot, pilot,
-      [&](const PlayerRecord& stored) {
-        return stored.bbs_name == pilot.bbs_name && stored.on_line;
+      [&](const PlayerBytes& stored) {
+        return stored_pilot_text(stored, &PlayerRecord::bbs_name) == pilot.bbs_name &&
+               stored_pilot_flag(stored, &PlayerRecord::on_line);
       },
       &pilot_count);
 }
 
 RecordStatus replace_pilot(int slot, const PlayerRecord& expected,
                            const PlayerRecord& replacement) {
-  return rewrite_counted_slot(slot, replacement,
-                              [&](const PlayerRecord& stored) { return stored == expected; });
+  return rewrite_counted_slot(slot, replacement, [&](const PlayerBytes& stored) {
+    return decode_player(stored) == expected;
+  });
 }
 
 RecordStatus add_pilot_slot(const PlayerRecord& pilot, int& slot) {

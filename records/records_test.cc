@@ -138,6 +138,27 @@ TEST(PlayerRecordCodec, ATextFieldWithoutNulNeverReadsIntoTheNextField) {
   EXPECT_EQ(decode_player(bytes).bbs_name, "Al");
 }
 
+// The save at every prompt checks the stored pilot's name and on-line flag
+// from the bytes, without decoding the record: they must read as decoding.
+TEST(PlayerRecordCodec, OneStoredFieldReadsAsDecodingReadsIt) {
+  PlayerBytes bytes = hand_built_pilot();
+  EXPECT_EQ(stored_pilot_text(bytes, &PlayerRecord::bbs_name), "Bob Smith");
+  EXPECT_EQ(stored_pilot_text(bytes, &PlayerRecord::alias), "^KAce");
+  EXPECT_FALSE(stored_pilot_flag(bytes, &PlayerRecord::on_line));  // 0x01DA: bit 14 clear
+  bytes[145] = 0xBF;  // every other bit of the flags word set
+  bytes[144] = 0xFF;
+  EXPECT_FALSE(stored_pilot_flag(bytes, &PlayerRecord::on_line));
+  bytes[145] = 0x40;  // bit 14 alone
+  bytes[144] = 0x00;
+  EXPECT_TRUE(stored_pilot_flag(bytes, &PlayerRecord::on_line));
+  EXPECT_FALSE(stored_pilot_flag(bytes, &PlayerRecord::met_eternal_being));
+
+  std::memset(bytes.data(), 'x', 21);  // no NUL: the name still ends at 20
+  EXPECT_EQ(stored_pilot_text(bytes, &PlayerRecord::bbs_name), std::string(20, 'x'));
+  bytes[0] = 0;
+  EXPECT_EQ(stored_pilot_text(bytes, &PlayerRecord::bbs_name), "");
+}
+
 TEST(PilotFlagsWord, PacksEachFieldIntoItsBits) {
   struct Case {
     const char* what;

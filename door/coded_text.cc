@@ -1,5 +1,7 @@
 #include "door/coded_text.h"
 
+#include <algorithm>
+
 #include "door/door.h"
 #include "door/output.h"
 
@@ -7,8 +9,30 @@ namespace {
 
 constexpr int kMaxColour = 15;
 
+// The next place, from a position on, where one code character stands. Texts
+// are mostly plain runs between their codes: the character is looked for
+// with find (memchr) and again only once the position has passed it, so
+// each byte of a text is searched once.
+class NextCode {
+ public:
+  NextCode(std::string_view text, char code) : text_(text), code_(code), at_(text.find(code)) {}
+  size_t from(size_t position) {
+    if (at_ < position) {
+      at_ = text_.find(code_, position);
+    }
+    return at_;
+  }
+
+ private:
+  std::string_view text_;
+  char code_;
+  size_t at_;  // npos once there is none left
+};
+
 void expand(std::string_view text, std::span<const CodedMacro> macros, bool with_macros,
             const CodedSink& sink) {
+  NextCode next_colour(text, '^');
+  NextCode next_macro(with_macros ? text : std::string_view(), '@');
   size_t i = 0;
   while (i < text.size()) {
     char c = text[i];
@@ -39,12 +63,8 @@ void expand(std::string_view text, std::span<const CodedMacro> macros, bool with
       i += 2;
       continue;
     }
-    // Without macros, '^' is the only code to stop at.
-    const char macro = with_macros ? '@' : '^';
-    size_t end = i + 1;
-    while (end < text.size() && text[end] != '^' && text[end] != macro) {
-      ++end;
-    }
+    // Plain text up to the next code; without macros '^' is the only one.
+    const size_t end = std::min({next_colour.from(i + 1), next_macro.from(i + 1), text.size()});
     sink.text(text.substr(i, end - i));
     i = end;
   }

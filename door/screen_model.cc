@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -339,6 +340,31 @@ void ScreenModel::sequence_control(uint8_t byte) {
   }
 }
 
+namespace {
+
+// How many bytes at the start of `bytes` are characters that show (32 and
+// up). Runs are long, so eight bytes are looked at in one step: the word
+// test is true exactly when one of its bytes is below 32.
+size_t showing_run(std::string_view bytes) {
+  constexpr uint64_t kEachByte = 0x0101010101010101;
+  constexpr uint64_t kHighBits = 0x8080808080808080;
+  size_t length = 0;
+  while (length + 8 <= bytes.size()) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + length, sizeof word);
+    if (((word - kEachByte * 32) & ~word & kHighBits) != 0) {
+      break;
+    }
+    length += 8;
+  }
+  while (length < bytes.size() && static_cast<uint8_t>(bytes[length]) >= 32) {
+    ++length;
+  }
+  return length;
+}
+
+}  // namespace
+
 void ScreenModel::take_colour(const ColourChange& change) {
   if (change.size == 0) {
     return;
@@ -359,10 +385,7 @@ void ScreenModel::feed(std::string_view bytes) {
     if (state_ == State::text) {
       // Most of what the game sends is runs of text between its colour
       // changes and line ends: such a run goes onto the screen whole.
-      size_t end = i;
-      while (end < bytes.size() && static_cast<uint8_t>(bytes[end]) >= 32) {
-        ++end;
-      }
+      const size_t end = i + showing_run(bytes.substr(i));
       if (end > i) {
         put_characters(bytes.substr(i, end - i));
         i = end;

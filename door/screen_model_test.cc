@@ -147,6 +147,23 @@ TEST(ScreenModel, KeepsCharactersAndColours) {
   EXPECT_FALSE(screen.other_rendition());
 }
 
+// Runs of text are looked at eight bytes at a time: a control anywhere in
+// a run, among characters of 128 and up, still acts where it stands.
+TEST(ScreenModel, FindsAControlAtAnyPlaceOfARun) {
+  for (size_t at = 0; at <= 16; ++at) {
+    std::string run(17, '\333');
+    run[at] = '\n';
+    ScreenModel screen;
+    screen.feed(run);
+    EXPECT_EQ(screen.row(), 2) << at;
+    EXPECT_EQ(screen.column(), 17) << at;  // LF alone keeps the column
+    EXPECT_EQ(screen.cell(static_cast<int>(at) + 1, 1).character, ' ') << at;
+    if (at > 0) {
+      EXPECT_EQ(screen.cell(static_cast<int>(at), 1).character, 0xDB) << at;
+    }
+  }
+}
+
 TEST(ScreenModel, ScrollsWithinItsRows) {
   ScreenModel screen(23);
   for (int line = 1; line <= 24; ++line) {

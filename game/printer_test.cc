@@ -83,4 +83,19 @@ TEST(PrintCoded, ControlBytesNeverReachTheTerminal) {
             "]0;owned{10}Ace vs Bo[5nlt and Zorg[H");
 }
 
+// A name is looked at eight bytes at a time; a control byte or DEL is found
+// at any place of it, also in a word that holds a line break, which stays.
+TEST(PrintCoded, AControlAnywhereInANameIsDropped) {
+  for (size_t at = 0; at < 17; ++at) {
+    for (char bad : {'\x7f', '\x1b', '\0', '\x1f'}) {
+      std::string name(17, 'x');
+      name[(at + 3) % 17] = '\n';
+      name[at] = bad;
+      std::string expected = name;
+      expected.erase(at, 1);
+      EXPECT_EQ(rendered("@e", PrintNames{"", name}), expected) << at << " " << int(bad);
+    }
+  }
+}
+
 }  // namespace

@@ -545,7 +545,12 @@ RecordStatus LockedFile::read_at(int64_t offset, uint8_t* data, size_t size) con
     return RecordStatus::io_error;
   }
   // Read into a scratch buffer first so a short read leaves `data` alone.
-  std::string scratch(size, '\0');
+  // The buffer is kept by the thread (it only grows), so the reads at every
+  // prompt allocate nothing.
+  static thread_local std::vector<uint8_t> scratch;
+  if (scratch.size() < size) {
+    scratch.resize(size);
+  }
   size_t done = 0;
   while (done < size) {
     const ssize_t got =
@@ -561,9 +566,7 @@ RecordStatus LockedFile::read_at(int64_t offset, uint8_t* data, size_t size) con
     }
     done += static_cast<size_t>(got);
   }
-  for (size_t i = 0; i < size; ++i) {
-    data[i] = static_cast<uint8_t>(scratch[i]);
-  }
+  std::copy_n(scratch.data(), size, data);
   return RecordStatus::ok;
 }
 

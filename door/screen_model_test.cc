@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::string row_text(const ScreenModel& screen, int row) {
@@ -66,8 +68,9 @@ TEST(AnsiColor, TakingAChangeEndsAsReadingItsBytes) {
         ASSERT_EQ(taken.other_rendition(), read.other_rendition()) << from << " to " << to;
         ASSERT_EQ(taken.column(), read.column()) << state << " " << from << " to " << to;
         ASSERT_EQ(taken.row(), read.row()) << state << " " << from << " to " << to;
-        ASSERT_EQ(taken.cell(taken.column() - 1, taken.row()),
-                  read.cell(read.column() - 1, read.row()));
+        // Where the Y went (nowhere, when it ended a sequence begun).
+        const int column = std::max(1, read.column() - 1);
+        ASSERT_EQ(taken.cell(column, read.row()), read.cell(column, read.row()));
       }
     }
   }

@@ -647,7 +647,8 @@ RecordStatus LockedFile::truncate(int64_t size) const {
   return RecordStatus::ok;
 }
 
-RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t size) {
+RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t size,
+                          NewContents contents) {
   // A suffix keeps the new file in the same directory, so the rename never
   // crosses a file system. Host name and process id keep two nodes apart,
   // also when they run on several machines sharing the directory.
@@ -672,7 +673,7 @@ RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t s
     fchmod(fd, old_file.st_mode & 07777);
   }
   RecordStatus status = write_fully(fd, data, size, 0, false);
-  if (status == RecordStatus::ok && fsync(fd) != 0) {
+  if (status == RecordStatus::ok && contents == NewContents::synced && fsync(fd) != 0) {
     status = RecordStatus::io_error;
   }
   if (::close(fd) != 0 && status == RecordStatus::ok) {

@@ -101,12 +101,18 @@ class LockedFile {
   mutable int64_t known_size_ = -1;
 };
 
+// Whether a replaced file's new contents reach the disk before its name
+// does. Only a file whose contents cost nothing to lose (the day's fresh,
+// empty news) may be left to the kernel: after a crash it may then be empty.
+enum class NewContents { synced, left_to_kernel };
+
 // Writes a new file beside `name` and renames it over `name`, so a crash or a
 // full disk leaves either the old contents or the new, never half of them.
 // The new file keeps the old one's permissions. Never use it for a file whose
 // lock guards a read-check-write (players.dat): the lock would stay with the
 // old file.
-RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t size);
+RecordStatus replace_file(const std::string& name, const uint8_t* data, size_t size,
+                          NewContents contents = NewContents::synced);
 
 // Writes a new file named `prefix`, six characters and `suffix`, a name that
 // no file of the directory had, and gives that name. The name belongs to the

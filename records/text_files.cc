@@ -245,7 +245,11 @@ RecordStatus rotate_text_file(const std::string& name, const std::string& previo
   }
   status = give_second_name(name, previous_name);
   if (status == RecordStatus::ok) {
-    status = rewrite_text_file(name, fresh_text);
+    // What the day's news held went on under `previous_name`; a fresh file
+    // that a crash left empty loses only its heading.
+    const std::string bytes = with_crlf(fresh_text);
+    status = replace_file(name, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                          NewContents::left_to_kernel);
   }
   return status;
 }

@@ -88,7 +88,8 @@ RecordStatus rewrite_text_file(const std::string& name, std::string_view text);
 // has the name, `name` still gives the old file (both names do for a moment),
 // so a rotation cut off anywhere is done again whole by the next one, and
 // neither name is ever missing; only a file system without hard links has a
-// moment in which `name` is.
+// moment in which `name` is. The fresh file is not forced to the disk before
+// it takes the name: a crash may leave it empty, without its heading.
 RecordStatus rotate_text_file(const std::string& name, const std::string& previous_name,
                               std::string_view fresh_text);
 

@@ -471,4 +471,26 @@ TEST_F(TextFilesTest, AnAppendThatCannotBeWrittenWholeLeavesNoTornEntry) {
   EXPECT_EQ(file_bytes("today.dat"), bytes_of("\r\nold entry\r\nok"));
 }
 
+// The fresh file is not forced to the disk, but a write that does not go in
+// is still a failed rotation: the day's news stays under both names and no
+// temporary file is left (a file size limit stands in for a full disk).
+TEST_F(TextFilesTest, ARotationWhoseFreshFileCannotBeWrittenKeepsTheNews) {
+  write_bytes("today.dat", bytes_of("old news"));
+  const int code = in_child([] {
+    signal(SIGXFSZ, SIG_IGN);  // the write then fails instead of ending us
+    const rlimit limit{4, 4};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+      return 10;
+    }
+    return rotate_text_file("today.dat", "yestrday.dat", "a fresh heading") ==
+                   RecordStatus::io_error
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(file_bytes("today.dat"), bytes_of("old news"));
+  EXPECT_EQ(file_bytes("yestrday.dat"), bytes_of("old news"));
+  EXPECT_EQ(directory_entries(), (std::vector<std::string>{"today.dat", "yestrday.dat"}));
+}
+
 }  // namespace

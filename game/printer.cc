@@ -1,9 +1,8 @@
 #include "game/printer.h"
 
+#include <algorithm>
 #include <cstdarg>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "door/door.h"
 #include "game/visit.h"
@@ -44,34 +43,8 @@ bool is_dropped(char c) {
   return kDropped[static_cast<unsigned char>(c)];
 }
 
-// Nearly all texts have nothing to drop, so eight bytes are looked at in one
-// step: only a word with a byte below 32 (a line break, most often) or a DEL
-// is looked at byte by byte.
 bool has_dropped(std::string_view text) {
-  constexpr uint64_t kEachByte = 0x0101010101010101;
-  constexpr uint64_t kHighBits = 0x8080808080808080;
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + i, sizeof word);
-    const uint64_t del = word ^ (kEachByte * 127);
-    const bool below_32 = ((word - kEachByte * 32) & ~word & kHighBits) != 0;
-    const bool has_del = ((del - kEachByte) & ~del & kHighBits) != 0;
-    if (!below_32 && !has_del) {
-      continue;
-    }
-    for (size_t j = i; j < i + 8; ++j) {
-      if (is_dropped(text[j])) {
-        return true;
-      }
-    }
-  }
-  for (; i < text.size(); ++i) {
-    if (is_dropped(text[i])) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(text.begin(), text.end(), is_dropped);
 }
 
 // printable_text into a string kept between calls, which keeps its room.

@@ -157,15 +157,6 @@ RecordStatus read_kept_text_file(const std::string& name,
   return RecordStatus::ok;
 }
 
-RecordStatus read_kept_text_file(const std::string& name, std::string& contents) {
-  std::shared_ptr<const std::string> kept;
-  const RecordStatus status = read_kept_text_file(name, kept);
-  if (status == RecordStatus::ok) {
-    contents = *kept;
-  }
-  return status;
-}
-
 bool TextLineReader::read_line(int size, std::string& line) {
   // fgets with room for no character would return an empty line forever; it
   // is taken as the end instead.

@@ -36,12 +36,10 @@ RecordStatus read_text_file(const std::string& name, std::string& contents);
 // the text read last is kept and given again while the name still gives the
 // same file with the same size and modification time; a file changed so
 // recently that a later change could carry the same time is read anew
-// every time until it has been quiet for a while.
-RecordStatus read_kept_text_file(const std::string& name, std::string& contents);
-// The same without a copy: the kept text itself. The very same text (the
-// same pointer) comes back for as long as the file stays as it is, so a
-// reader may keep what it worked out from the text beside it; a text read
-// anew is always another one.
+// every time until it has been quiet for a while. It gives the kept text
+// itself, without a copy: the very same text (the same pointer) comes back
+// for as long as the file stays as it is, so a reader may keep what it
+// worked out from the text beside it; a text read anew is always another one.
 RecordStatus read_kept_text_file(const std::string& name,
                                  std::shared_ptr<const std::string>& contents);
 

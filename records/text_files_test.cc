@@ -70,9 +70,6 @@ TEST_F(TextFilesTest, AKeptTextStaysTheSameCopyUntilTheFileChanges) {
   ASSERT_EQ(read_kept_text_file("help.dat", third_again), RecordStatus::ok);
   EXPECT_EQ(*third_again, "third\n");
   EXPECT_NE(third_again.get(), third.get());
-  std::string copied;
-  ASSERT_EQ(read_kept_text_file("help.dat", copied), RecordStatus::ok);
-  EXPECT_EQ(copied, "third\n");
 }
 
 TEST_F(TextFilesTest, ReadingDropsCarriageReturnsAndStopsAtCtrlZ) {
